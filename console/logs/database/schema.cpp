@@ -1,0 +1,60 @@
+#include "console/logs/database/schema.h"
+
+#include <fmt/format.h>
+
+namespace quorvane::console {
+namespace {
+
+// Addresses and ports are in host order, except in the keys of netnames and srvname.
+constexpr TableSchema kLogTables[] = {
+    {"alerts",
+     "ID INTEGER, AGENTID VARCHAR(20), ALERTID SMALLINT, ACTION SMALLINT, INTRADDR INTEGER, TARGADDR INTEGER, "
+     "INTRPORT SMALLINT, TARGPORT SMALLINT, PROTOCOL SMALLINT, TIMEID INTEGER, FLTRADDR INTEGER, "
+     "FLTRNAME VARCHAR(10), PROPNAME VARCHAR(10)",
+     "ID"},
+    {"logs",
+     "ID INTEGER, TIMEID INTEGER, LOGID SMALLINT, INDEX1 SMALLINT, SCRADDR INTEGER, SCRIPRN INTEGER, "
+     "SCRPORT SMALLINT, SCRPRTRN SMALLINT, DESTADDR INTEGER, DESTIPRN INTEGER, DESTPORT SMALLINT, "
+     "DESTPRTRN SMALLINT, PROTOCOL SMALLINT, ACTION SMALLINT, MISC SMALLINT, MANIPADDR INTEGER, "
+     "AGENTID VARCHAR(20), NAMES VARCHAR(10)",
+     "ID"},
+    {"netnames", "NETADDR INTEGER, NETNAME VARCHAR(50), COUNT1 SMALLINT", "NETADDR"},
+    {"srvname", "PORT SMALLINT, SERVICE VARCHAR(20)", "PORT"},
+    {"hosts", "IPADDR INTEGER, AGENTID SMALLINT, IPNAME VARCHAR(50), LOGNAME VARCHAR(20)", "IPADDR, AGENTID"},
+};
+
+constexpr TableSchema kStatisticsTables[] = {
+    {"hostinfo",
+     "AGENTNAME VARCHAR(20), HOSTIP INTEGER, YEAR SMALLINT, MONTH SMALLINT, DAY SMALLINT, BEGHOUR SMALLINT, "
+     "BEGMIN SMALLINT, BEGSEC SMALLINT, ENDHOUR SMALLINT, ENDMIN SMALLINT, ENDSEC SMALLINT, TOTALSEND INTEGER, "
+     "TOTALRECV INTEGER, SESSIONSTIME INTEGER, INTERTIME INTEGER",
+     "AGENTNAME, HOSTIP, YEAR, MONTH, DAY, BEGHOUR, BEGMIN, BEGSEC"},
+    // Existing databases spell the year of the last sighting L_YAER.
+    {"hostdet",
+     "AGENTNAME VARCHAR(20), SRCIP INTEGER, DESTIP INTEGER, PROTOCOL SMALLINT, SRCPORT SMALLINT, DESTPORT SMALLINT, "
+     "BYTESSENT INTEGER, BYTESRECV INTEGER, EST_YEAR SMALLINT, EST_MON SMALLINT, EST_DAY SMALLINT, "
+     "EST_HOUR SMALLINT, EST_MIN SMALLINT, EST_SEC SMALLINT, L_YAER SMALLINT, L_MON SMALLINT, L_DAY SMALLINT, "
+     "L_HOUR SMALLINT, L_MIN SMALLINT, L_SEC SMALLINT",
+     "AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, EST_YEAR, EST_MON, EST_DAY, EST_HOUR", false},
+};
+
+}  // namespace
+
+constinit const DatabaseSchema kLogDatabaseSchema = {"Alerts and logs data base", "traps.mdb", kLogTables};
+constinit const DatabaseSchema kStatisticsDatabaseSchema = {"Statistics database", "statist.mdb", kStatisticsTables};
+
+std::optional<odbc::Error> CreateTables(odbc::Connection& connection, const DatabaseSchema& schema) {
+    for (const TableSchema& table : schema.tables) {
+        // A table takes its index with it. The two share a name space, so they cannot bear the same name.
+        const std::string steps[] = {
+            fmt::format("DROP TABLE IF EXISTS {}", table.name),
+            fmt::format("CREATE TABLE {} ({})", table.name, table.columns),
+            fmt::format("CREATE {0}INDEX {1}_ix ON {1} ({2})", table.unique ? "UNIQUE " : "", table.name, table.key),
+        };
+        for (const std::string& step : steps)
+            if (const odbc::Result result = connection.Execute({step}); !result.Ok()) return result.error;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvane::console

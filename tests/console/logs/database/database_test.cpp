@@ -1,0 +1,109 @@
+#include <future>
+
+#include "console/logs/database/console_databases.h"
+#include "platform/odbc/data_source.h"
+#include "tests/support/database/test_databases.h"
+
+namespace quorvane::console {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+constexpr uint32_t kHost = 0xC0A80105;  // 192.168.1.5: negative in a signed column
+
+// The console's connections, and the errors that it would show.
+struct Console {
+    std::vector<odbc::Error> shown;
+    ConsoleDatabases db{[this](const odbc::Error& error) { shown.push_back(error); }};
+
+    int64_t Ask(const std::string& sql) { return db.logs.Run({sql}, OnError::Show).Number(); }
+};
+
+class LogDatabase : public test::DatabaseTest, protected Console {};
+QUORVANE_ON_BOTH_ENGINES(LogDatabase);
+
+TEST_P(LogDatabase, KeepsNamesOfAddressesPortsAndHosts) {
+    EXPECT_EQ(db.logs.IsSqlite(), GetParam() == test::Engine::Sqlite);
+    EXPECT_EQ(odbc::DataSourceFile(kStatisticsDatabaseSchema.data_source).has_value(), db.logs.IsSqlite());
+
+    EXPECT_FALSE(db.names.UpdateNetName(kHost, "nobody"));
+    db.names.InsertNetName(kHost, "o'hara");
+    db.names.InsertNetName(kHost, "second");
+    EXPECT_EQ(db.names.LookupNetName(kHost), "o hara");
+    EXPECT_EQ(db.names.LookupNetName(kHost + 1), std::nullopt);
+    EXPECT_EQ(Ask("SELECT NETADDR FROM netnames"), 0x0501A8C0);
+    EXPECT_TRUE(db.names.UpdateNetName(kHost, std::string(60, '\xE9')));
+    EXPECT_EQ(db.names.LookupNetName(kHost), std::string(50, '\xE9'));
+
+    db.names.InsertServiceName(137, "netbios-ns");
+    db.names.InsertServiceName(137, "second");
+    EXPECT_EQ(db.names.LookupServiceName(137), "netbios-ns");
+    EXPECT_EQ(Ask("SELECT PORT FROM srvname"), static_cast<int16_t>(0x8900));
+
+    const HostNames names{"desk'); DROP TABLE hosts; --", "J\xFCrgen"};
+    EXPECT_TRUE(db.names.InsertHost(kHost, 40000));
+    EXPECT_FALSE(db.names.InsertHost(kHost, 40000));
+    EXPECT_TRUE(db.names.InsertHost(kHost, 7));
+    db.names.UpdateHostNames(kHost, 40000, names);
+    db.names.UpdateHostNames(kHost + 1, 40000, names);
+    EXPECT_EQ(db.names.LookupHostNames(kHost, 40000), names);
+    EXPECT_EQ(db.names.LookupHostNames(kHost, 7), HostNames{});
+    EXPECT_THAT(db.names.SelectHosts(40000), ElementsAre(kHost));
+    db.names.DeleteHostRow(kHost, 40000);
+    db.names.DeleteHostRow(kHost, 40000);
+    EXPECT_EQ(db.names.LookupHostNames(kHost, 40000), std::nullopt);
+    EXPECT_THAT(db.names.SelectHosts(7), SizeIs(1));
+    EXPECT_THAT(shown, IsEmpty());
+}
+
+TEST(CODBCConnection, ShowsOneErrorWhileTheServerIsGoneAndFindsItAgain) {
+    test::TestDatabases databases(test::Engine::Postgres);
+    Console console;
+    for (const uint16_t outage : {1, 2}) {
+        databases.Server().Stop();
+        for (uint32_t host = 1; host <= 3; ++host) EXPECT_FALSE(console.db.names.InsertHost(host, outage));
+        EXPECT_THAT(console.shown, SizeIs(outage));
+        databases.Server().Start();
+        EXPECT_TRUE(console.db.names.InsertHost(kHost, outage));
+    }
+}
+
+TEST(CODBCConnection, AMissingFileIsReportedOnceAndNotReplacedByAnEmptyOne) {
+    const test::TestDatabases databases;
+    std::filesystem::remove(databases.Folder() / "traps.mdb");
+    Console console;
+    EXPECT_FALSE(console.db.logs.IsConnected());
+    EXPECT_TRUE(console.db.statistics.IsConnected());
+    console.db.logs.Suspend();  // takes no lock, or the next line would hang
+    EXPECT_FALSE(console.db.names.InsertHost(kHost, 1));
+    EXPECT_THAT(console.shown, SizeIs(1));
+    EXPECT_FALSE(std::filesystem::exists(databases.Folder() / "traps.mdb"));
+}
+
+TEST(CODBCConnection, SuspendingFreesTheFileAndHoldsUpBothDatabases) {
+    const test::TestDatabases databases;
+    Console console;
+    const std::filesystem::path file = odbc::DataSourceFile(kStatisticsDatabaseSchema.data_source).value();
+    const auto rows = [](odbc::Connection& on) { return on.Execute({"SELECT COUNT(*) FROM hostinfo"}); };
+    ASSERT_TRUE(console.db.statistics.Run({"INSERT INTO hostinfo (HOSTIP) VALUES (1)"}, OnError::Show).Ok());
+
+    console.db.statistics.Suspend();
+    auto insert = std::async(std::launch::async, [&] { return console.db.names.InsertHost(kHost, 1); });
+    std::filesystem::rename(file, databases.Folder() / "backup");
+    odbc::Connection other;
+    EXPECT_FALSE(other.OpenFile(file));
+    EXPECT_FALSE(CreateTables(other, kStatisticsDatabaseSchema));
+    EXPECT_FALSE(other.OpenFile(databases.Folder() / "backup"));
+    EXPECT_EQ(rows(other).Number(), 1);
+    EXPECT_EQ(insert.wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
+    console.db.statistics.Resume();
+
+    EXPECT_TRUE(insert.get());
+    EXPECT_EQ(console.db.statistics.RunTogether(rows, OnError::Show).Number(), 0);
+    EXPECT_THAT(console.shown, IsEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::console
