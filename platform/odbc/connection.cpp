@@ -49,7 +49,9 @@ std::optional<Error> Connection::Adopt(std::unique_ptr<Session> session, bool co
     return std::nullopt;
 }
 
-void Connection::Close() { session_.reset(); }
+void Connection::Close() {
+    session_.reset();
+}
 
 bool Connection::IsSqlite() const {
     char product[SQL_MAX_DSN_LENGTH] = {};

@@ -58,7 +58,8 @@ bool AddDataSource(const std::string& name, const std::string& driver, const Set
 
 bool AddFileDataSource(const std::string& name, const std::filesystem::path& file) {
     // With a write-ahead log a reader and a writer in two processes never wait for each other.
-    const Settings settings = {{kFileKey, std::filesystem::absolute(file)}, {"JournalMode", "WAL"}, {"Timeout", "5000"}};
+    const Settings settings = {
+        {kFileKey, std::filesystem::absolute(file)}, {"JournalMode", "WAL"}, {"Timeout", "5000"}};
     // Connecting creates the file. From then on a missing file is an error, not a new database without tables.
     if (AddDataSource(name, kSqliteDriver, settings) && !Connection().Open(name) && WriteSetting(name, "NoCreat", "1"))
         return true;

@@ -7,7 +7,9 @@ Handle::Handle() : type_(SQL_HANDLE_ENV) {
     SQLSetEnvAttr(handle_, SQL_ATTR_ODBC_VERSION, SqlAttribute(SQL_OV_ODBC3), 0);
 }
 
-Handle::Handle(SQLSMALLINT type, const Handle& parent) : type_(type) { SQLAllocHandle(type_, parent.Get(), &handle_); }
+Handle::Handle(SQLSMALLINT type, const Handle& parent) : type_(type) {
+    SQLAllocHandle(type_, parent.Get(), &handle_);
+}
 
 Handle::~Handle() {
     if (handle_ != SQL_NULL_HANDLE) SQLFreeHandle(type_, handle_);

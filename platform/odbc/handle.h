@@ -29,9 +29,13 @@ private:
 };
 
 // ODBC takes texts as unsigned and not const, also those that it only reads.
-inline SQLCHAR* SqlText(const std::string& text) { return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str())); }
+inline SQLCHAR* SqlText(const std::string& text) {
+    return reinterpret_cast<SQLCHAR*>(const_cast<char*>(text.c_str()));
+}
 
 // A numeric attribute travels in a pointer.
-inline SQLPOINTER SqlAttribute(uintptr_t number) { return reinterpret_cast<SQLPOINTER>(number); }
+inline SQLPOINTER SqlAttribute(uintptr_t number) {
+    return reinterpret_cast<SQLPOINTER>(number);
+}
 
 }  // namespace quorvane::odbc

@@ -13,10 +13,16 @@ namespace quorvane::odbc {
 using Value = std::variant<int16_t, int32_t, int64_t, std::string>;
 
 // SQL has signed columns only; unsigned numbers go into them bit for bit.
-inline Value SmallInt(uint16_t number) { return static_cast<int16_t>(number); }
-inline Value Integer(uint32_t number) { return static_cast<int32_t>(number); }
+inline Value SmallInt(uint16_t number) {
+    return static_cast<int16_t>(number);
+}
+inline Value Integer(uint32_t number) {
+    return static_cast<int32_t>(number);
+}
 // Not every database enforces the width of a column, and those that do refuse the whole row.
-inline Value VarChar(std::string_view text, size_t width) { return std::string(text.substr(0, width)); }
+inline Value VarChar(std::string_view text, size_t width) {
+    return std::string(text.substr(0, width));
+}
 
 // The text of a statement and a value for each "?" in it. Values never become part of the text.
 struct Query {

@@ -45,9 +45,15 @@ struct Binding {
     SQLULEN width = 0;
 };
 
-Binding BindingOf(int16_t& number) { return {SQL_C_SSHORT, SQL_SMALLINT, &number}; }
-Binding BindingOf(int32_t& number) { return {SQL_C_SLONG, SQL_INTEGER, &number}; }
-Binding BindingOf(int64_t& number) { return {SQL_C_SBIGINT, SQL_BIGINT, &number}; }
+Binding BindingOf(int16_t& number) {
+    return {SQL_C_SSHORT, SQL_SMALLINT, &number};
+}
+Binding BindingOf(int32_t& number) {
+    return {SQL_C_SLONG, SQL_INTEGER, &number};
+}
+Binding BindingOf(int64_t& number) {
+    return {SQL_C_SBIGINT, SQL_BIGINT, &number};
+}
 Binding BindingOf(std::string& text) {
     text = Latin1ToUtf8(text);
     return {SQL_C_CHAR, SQL_VARCHAR, text.data(), text.size() + 1};

@@ -14,8 +14,12 @@ using odbc::Query;
 using odbc::SmallInt;
 using odbc::VarChar;
 
-odbc::Value AddressKey(uint32_t address) { return Integer(htonl(address)); }
-odbc::Value PortKey(uint16_t port) { return SmallInt(htons(port)); }
+odbc::Value AddressKey(uint32_t address) {
+    return Integer(htonl(address));
+}
+odbc::Value PortKey(uint16_t port) {
+    return SmallInt(htons(port));
+}
 
 Query WhereHost(uint32_t address, uint16_t agent_id) {
     return {" WHERE IPADDR = ? AND AGENTID = ?", {Integer(address), SmallInt(agent_id)}};

@@ -59,11 +59,13 @@ PostgresServer::PostgresServer() {
     Start();
 }
 
-PostgresServer::~PostgresServer() { Stop(); }
+PostgresServer::~PostgresServer() {
+    Stop();
+}
 
 void PostgresServer::Start() {
-    server_ = StartTool("postgres", {"-D", dir_ / "data", "-k", dir_.Path(), "-p", kPort, "-F", "--listen_addresses=",
-                                     "--log_min_messages=panic"});
+    server_ = StartTool("postgres", {"-D", dir_ / "data", "-k", dir_.Path(), "-p", kPort, "-F",
+                                     "--listen_addresses=", "--log_min_messages=panic"});
     if (!Eventually([&] { return Succeeds(StartTool("pg_isready", {"-h", dir_.Path(), "-p", kPort})); }))
         throw std::runtime_error("PostgreSQL did not start");
 }
@@ -75,7 +77,8 @@ void PostgresServer::Stop() {
 }
 
 odbc::Settings PostgresServer::SettingsFor(const std::string& database) const {
-    return {{"Servername", dir_.Path()}, {"Port", kPort}, {"Database", database}, {"Username", kUser}, {"CommLog", "0"}};
+    return {
+        {"Servername", dir_.Path()}, {"Port", kPort}, {"Database", database}, {"Username", kUser}, {"CommLog", "0"}};
 }
 
 }  // namespace quorvane::test

@@ -5,23 +5,24 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/database/postgres_server.h"
-#include "tests/support/scratch.h"
 
 namespace quorvane::test {
 
 enum class Engine { Sqlite, Postgres };
 
 // Both data sources with their empty tables, in the test's own ODBCINI. PostgreSQL costs a second or two.
+//
+// The driver manager remembers a data source for 20 seconds, whatever is written meanwhile. So the SQLite tests of one
+// process all use the same folder, and a PostgreSQL test needs a process of its own, which ctest gives it.
 class TestDatabases {
 public:
     explicit TestDatabases(Engine engine = Engine::Sqlite);
 
     // Where the SQLite files lie.
-    const std::filesystem::path& Folder() const { return folder_.Path(); }
+    static const std::filesystem::path& Folder();
     PostgresServer& Server() { return server_.value(); }
 
 private:
-    ScratchDir folder_;
     std::optional<PostgresServer> server_;
 };
 
@@ -33,8 +34,8 @@ protected:
 
 std::string EngineName(const testing::TestParamInfo<Engine>& info);
 
-#define QUORVANE_ON_BOTH_ENGINES(suite)                                                                           \
-    INSTANTIATE_TEST_SUITE_P(On, suite,                                                                           \
+#define QUORVANE_ON_BOTH_ENGINES(suite)                                                                             \
+    INSTANTIATE_TEST_SUITE_P(On, suite,                                                                             \
                              testing::Values(::quorvane::test::Engine::Sqlite, ::quorvane::test::Engine::Postgres), \
                              ::quorvane::test::EngineName)
 

@@ -1,6 +1,7 @@
 #include <future>
 
 #include "console/logs/database/console_databases.h"
+#include "console/logs/database/record_table.h"
 #include "platform/odbc/data_source.h"
 #include "tests/support/database/test_databases.h"
 
@@ -58,7 +59,40 @@ TEST_P(LogDatabase, KeepsNamesOfAddressesPortsAndHosts) {
     EXPECT_THAT(shown, IsEmpty());
 }
 
-TEST(CODBCConnection, ShowsOneErrorWhileTheServerIsGoneAndFindsItAgain) {
+TEST_P(LogDatabase, StoresEveryFieldOfARecordInItsColumn) {
+    const CAlertsTable alerts(db.logs);
+    EXPECT_EQ(alerts.GetMaxId(), 0);
+    EXPECT_FALSE(alerts.ReadTimeRange());
+    const AlertRecord alert{kHost, 2, 6, 0x8A, AlertId::Spoofing, 50000, 23, "ninechars", "it's", 0xFFFFFFFF, 1000};
+    EXPECT_EQ(alerts.Insert("gateway-twenty-chars-and-more", alert), 1);
+    EXPECT_EQ(alerts.Select(1), (Stored<AlertRecord>{1, "gateway-twenty-chars", alert}));
+    EXPECT_EQ(Ask("SELECT ID FROM alerts WHERE INTRADDR = -1062731515 AND TARGADDR = 2 AND PROTOCOL = 6 AND "
+                  "ACTION = 138 AND ALERTID = 14 AND INTRPORT = -15536 AND TARGPORT = 23 AND FLTRNAME = 'ninechars' "
+                  "AND FLTRADDR = -1 AND TIMEID = 1000"),
+              1);
+
+    const CLogsTable logs(db.logs);
+    const LogRecord log{0, 1, LogId::AgentStopped, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "name", 60000};
+    for (const RecordId id : {1, 2, 3}) EXPECT_EQ(logs.Insert("gate", log), id);
+    EXPECT_EQ(Ask("SELECT COUNT(*) FROM logs WHERE TIMEID = 1 AND LOGID = 2 AND SCRADDR = 3 AND SCRIPRN = 4 AND "
+                  "SCRPORT = 5 AND SCRPRTRN = 6 AND DESTADDR = 7 AND DESTIPRN = 8 AND DESTPORT = 9 AND DESTPRTRN = 10 "
+                  "AND PROTOCOL = 11 AND ACTION = 12 AND MISC = 13 AND MANIPADDR = 14 AND NAMES = 'name'"),
+              3);
+    logs.Delete(2);
+    EXPECT_EQ(logs.Select(2), std::nullopt);
+    EXPECT_EQ(logs.Count(), 2);
+    EXPECT_EQ(logs.Insert("gate", log), 4);
+    EXPECT_THAT(logs.SelectPage({}, {Page::Side::Before, 5, 1, 2}),
+                ElementsAre(Stored<LogRecord>{1, "gate", log}, Stored<LogRecord>{3, "gate", log}));
+    EXPECT_THAT(shown, IsEmpty());
+
+    Ask("DROP TABLE logs");
+    EXPECT_EQ(logs.Insert("gate", log), kNotStored);
+    EXPECT_EQ(logs.GetMaxId(), -1);
+    EXPECT_THAT(shown, SizeIs(1));
+}
+
+TEST(CODBCConnectionOnPostgres, ShowsOneErrorWhileTheServerIsGoneAndFindsItAgain) {
     test::TestDatabases databases(test::Engine::Postgres);
     Console console;
     for (const uint16_t outage : {1, 2}) {

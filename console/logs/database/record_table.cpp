@@ -1,0 +1,165 @@
+#include "console/logs/database/record_table.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "console/logs/database/schema.h"
+
+namespace quorvane::console {
+namespace {
+
+using odbc::Query;
+using odbc::Result;
+
+// The names in a record are shorter than their columns.
+constexpr size_t kRecordNameLength = 9;
+// How often to try for an ID when consoles that share a server store records at the same moment.
+constexpr int kInsertAttempts = 10;
+
+// Each table's name, and its fields in the order of its columns. A text field comes with its length.
+template <typename Record>
+struct Layout;
+
+template <>
+struct Layout<AlertRecord> {
+    static constexpr char kTable[] = "alerts";
+
+    static void VisitColumns(Stored<AlertRecord>& row, auto&& columns) {
+        AlertRecord& alert = row.record;
+        columns.Numbers(row.id);
+        columns.Text(row.agent, kAgentNameWidth);
+        columns.Numbers(alert.id, alert.action, alert.source, alert.destination, alert.source_port,
+                        alert.destination_port, alert.protocol, alert.time, alert.filter_address);
+        columns.Text(alert.filter_name, kRecordNameLength);
+        columns.Text(alert.property_name, kRecordNameLength);
+    }
+};
+
+template <>
+struct Layout<LogRecord> {
+    static constexpr char kTable[] = "logs";
+
+    static void VisitColumns(Stored<LogRecord>& row, auto&& columns) {
+        LogRecord& log = row.record;
+        auto index = static_cast<uint16_t>(log.index);  // its column has 16 bits
+        columns.Numbers(row.id, log.time, log.id, index, log.source, log.source_range, log.source_port,
+                        log.source_port_range, log.destination, log.destination_range, log.destination_port,
+                        log.destination_port_range, log.protocol, log.action, log.misc, log.manager);
+        log.index = index;
+        columns.Text(row.agent, kAgentNameWidth);
+        columns.Text(log.name, kRecordNameLength);
+    }
+};
+
+struct ColumnWriter {
+    template <typename... Field>
+    void Numbers(const Field&... fields) {
+        (values.push_back(sizeof(Field) == sizeof(uint16_t) ? odbc::SmallInt(static_cast<uint16_t>(fields))
+                                                            : odbc::Integer(static_cast<uint32_t>(fields))),
+         ...);
+    }
+    void Text(const std::string& field, size_t length) { values.push_back(odbc::VarChar(field, length)); }
+
+    std::vector<odbc::Value> values;
+};
+
+struct ColumnReader {
+    template <typename... Field>
+    void Numbers(Field&... fields) {
+        ((fields = static_cast<Field>(row.U32(column++))), ...);
+    }
+    void Text(std::string& field, size_t length) { field = row.Text(column++).substr(0, length); }
+
+    const odbc::Row& row;
+    size_t column = 0;
+};
+
+template <typename Record>
+Query From(std::string_view head, const Condition& condition = {}) {
+    return Query{fmt::format("{} FROM {}", head, Layout<Record>::kTable)} + odbc::Where(condition);
+}
+
+template <typename Record>
+Result InsertWithNextId(odbc::Connection& connection, Stored<Record>& row) {
+    const Result greatest = connection.Execute(From<Record>("SELECT MAX(ID)"));
+    if (!greatest.Ok()) return greatest;
+    row.id = static_cast<RecordId>(greatest.Number() + 1);
+    ColumnWriter writer;
+    Layout<Record>::VisitColumns(row, writer);
+    return connection.Execute(Query{fmt::format("INSERT INTO {} VALUES (", Layout<Record>::kTable)} +
+                              odbc::ValueList(std::move(writer.values)) + Query{")"});
+}
+
+template <typename Record>
+std::vector<Stored<Record>> ReadRows(const Result& result) {
+    std::vector<Stored<Record>> rows;
+    for (const odbc::Row& row : result.rows) Layout<Record>::VisitColumns(rows.emplace_back(), ColumnReader{row});
+    return rows;
+}
+
+}  // namespace
+
+template <typename Record>
+RecordId CRecordTable<Record>::GetMaxId() const {
+    const Result greatest = connection_.Run(From<Record>("SELECT MAX(ID)"), OnError::Show);
+    return greatest.Ok() || !connection_.IsConnected() ? static_cast<RecordId>(greatest.Number()) : -1;
+}
+
+template <typename Record>
+RecordId CRecordTable<Record>::Insert(const std::string& agent, const Record& record) const {
+    Stored<Record> row{.agent = agent, .record = record};
+    const auto insert = [&](odbc::Connection& connection) {
+        for (int attempt = 1;; ++attempt) {
+            Result result = InsertWithNextId(connection, row);
+            if (result.Ok() || !result.error->IsDuplicate() || attempt == kInsertAttempts) return result;
+        }
+    };
+    return connection_.RunTogether(insert, OnError::Show).Ok() ? row.id : kNotStored;
+}
+
+template <typename Record>
+std::optional<Stored<Record>> CRecordTable<Record>::Select(RecordId id) const {
+    constexpr OnError kOnError = std::is_same_v<Record, LogRecord> ? OnError::Show : OnError::Silent;
+    const auto rows = ReadRows<Record>(connection_.Run(From<Record>("SELECT *", {{"ID = ?", {id}}}), kOnError));
+    return rows.empty() ? std::nullopt : std::optional(rows.front());
+}
+
+template <typename Record>
+void CRecordTable<Record>::Delete(RecordId id) const {
+    DeleteAll({{"ID = ?", {id}}});
+}
+
+template <typename Record>
+Selection CRecordTable<Record>::Measure(const Condition& condition) const {
+    const Result result = connection_.Run(From<Record>("SELECT COUNT(*), MAX(ID)", condition), OnError::Show);
+    if (result.rows.empty()) return {};
+    return {result.Number(), static_cast<RecordId>(result.rows.front().Number(1))};
+}
+
+template <typename Record>
+std::vector<Stored<Record>> CRecordTable<Record>::SelectPage(Condition condition, const Page& page) const {
+    const bool after = page.side == Page::Side::After;
+    condition.push_back({after ? "ID > ?" : "ID < ?", {page.id}});
+    const Query order{fmt::format(" ORDER BY ID {} LIMIT ? OFFSET ?", after ? "ASC" : "DESC"), {page.limit, page.skip}};
+    auto rows = ReadRows<Record>(connection_.Run(From<Record>("SELECT *", condition) + order, OnError::Show));
+    if (!after) std::ranges::reverse(rows);
+    return rows;
+}
+
+template <typename Record>
+bool CRecordTable<Record>::DeleteAll(const Condition& condition) const {
+    return connection_.Run(From<Record>("DELETE", condition), OnError::Show).Ok();
+}
+
+template <typename Record>
+std::optional<TimeRange> CRecordTable<Record>::ReadTimeRange() const {
+    const Result result = connection_.Run(From<Record>("SELECT MIN(TIMEID), MAX(TIMEID)"), OnError::Show);
+    if (result.rows.empty() || result.rows.front().IsNull(0)) return std::nullopt;
+    return TimeRange{result.rows.front().U32(0), result.rows.front().U32(1)};
+}
+
+template class CRecordTable<AlertRecord>;
+template class CRecordTable<LogRecord>;
+
+}  // namespace quorvane::console

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/logs/database/odbc_connection.h"
+#include "protocol/alert_record.h"
+#include "protocol/log_record.h"
+
+namespace quorvane::console {
+
+// A row's ID in the table alerts or logs: one more than the greatest when it was stored.
+using RecordId = int32_t;
+inline constexpr RecordId kNotStored = 0;
+
+template <typename Record>
+struct Stored {
+    RecordId id = kNotStored;
+    std::string agent;
+    Record record;
+
+    bool operator==(const Stored&) const = default;
+};
+
+// Terms that a row must all meet; none select the whole table.
+using Condition = std::vector<odbc::Query>;
+
+struct Selection {
+    int64_t count = 0;
+    RecordId last_id = kNotStored;
+};
+
+struct TimeRange {
+    uint32_t from = 0;
+    uint32_t through = 0;
+};
+
+// A run of a selection's rows, found from a known ID so that the cost does not grow with the table.
+struct Page {
+    enum class Side { After, Before };
+
+    Side side = Side::After;
+    int64_t id = 0;    // not part of the page
+    int64_t skip = 0;  // rows of the selection between that ID and the page
+    int64_t limit = 1;
+};
+
+// The table that holds the records of one type. A statement that fails is shown and gives the empty result.
+template <typename Record>
+class CRecordTable {
+public:
+    explicit CRecordTable(CODBCConnection& connection) : connection_(connection) {}
+
+    // 0 for an empty table or no connection, -1 if the statement fails.
+    RecordId GetMaxId() const;
+    // Gives the ID of the new row, or kNotStored.
+    RecordId Insert(const std::string& agent, const Record& record) const;
+    std::optional<Stored<Record>> Select(RecordId id) const;
+    void Delete(RecordId id) const;
+    int64_t Count() const { return Measure({}).count; }
+
+    Selection Measure(const Condition& condition) const;
+    // In the order of their IDs, on either side.
+    std::vector<Stored<Record>> SelectPage(Condition condition, const Page& page) const;
+    bool DeleteAll(const Condition& condition) const;
+    // None for an empty table.
+    std::optional<TimeRange> ReadTimeRange() const;
+
+private:
+    CODBCConnection& connection_;
+};
+
+using CAlertsTable = CRecordTable<AlertRecord>;
+using CLogsTable = CRecordTable<LogRecord>;
+
+}  // namespace quorvane::console
