@@ -1,0 +1,72 @@
+#include "platform/gui/message_window.h"
+
+#include <map>
+#include <vector>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QThread>
+
+#include "platform/gui/text.h"
+
+namespace quorvane::gui {
+namespace {
+
+const std::map<MessageIcon, QMessageBox::Icon> kIcons = {
+    {MessageIcon::None, QMessageBox::NoIcon},       {MessageIcon::Information, QMessageBox::Information},
+    {MessageIcon::Question, QMessageBox::Question}, {MessageIcon::Warning, QMessageBox::Warning},
+    {MessageIcon::Stop, QMessageBox::Critical},
+};
+
+const std::map<Answer, QMessageBox::StandardButton> kButtons = {
+    {Answer::Ok, QMessageBox::Ok}, {Answer::Cancel, QMessageBox::Cancel}, {Answer::Yes, QMessageBox::Yes},
+    {Answer::No, QMessageBox::No}, {Answer::Retry, QMessageBox::Retry},
+};
+
+// The accepting answer first, then the declining ones.
+const std::map<MessageButtons, std::vector<Answer>> kAnswers = {
+    {MessageButtons::Ok, {Answer::Ok}},
+    {MessageButtons::OkCancel, {Answer::Ok, Answer::Cancel}},
+    {MessageButtons::YesNo, {Answer::Yes, Answer::No}},
+    {MessageButtons::YesNoCancel, {Answer::Yes, Answer::No, Answer::Cancel}},
+    {MessageButtons::RetryCancel, {Answer::Retry, Answer::Cancel}},
+};
+
+Answer RunBox(const Message& message) {
+    QWidget* parent = QApplication::activeModalWidget();
+    if (parent == nullptr) parent = QApplication::activeWindow();
+    const QString caption = message.caption.empty() ? QApplication::applicationName() : ToQString(message.caption);
+    const std::vector<Answer>& answers = kAnswers.at(message.buttons);
+
+    // On the heap, since the parent may be deleted while the box is open, and takes the box with it.
+    const QPointer box = new QMessageBox(kIcons.at(message.icon), caption, ToQString(message.text), {}, parent);
+    box->setTextFormat(Qt::PlainText);  // texts quote names that came from the network
+    for (const Answer answer : answers) box->addButton(kButtons.at(answer));
+    box->setDefaultButton(kButtons.at(message.default_declines && answers.size() > 1 ? answers[1] : answers[0]));
+    const int pressed = box->exec();
+    delete box;
+
+    for (const Answer answer : answers) {
+        if (kButtons.at(answer) == pressed) return answer;
+    }
+    return DecliningAnswer(message.buttons);
+}
+
+}  // namespace
+
+Answer ShowMessageWindow(const Message& message) {
+    if (QThread::currentThread() == qApp->thread()) return RunBox(message);
+
+    Answer answer = DecliningAnswer(message.buttons);
+    if (message.buttons == MessageButtons::Ok) {
+        QMetaObject::invokeMethod(
+            qApp, [message] { RunBox(message); }, Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(
+            qApp, [&] { answer = RunBox(message); }, Qt::BlockingQueuedConnection);
+    }
+    return answer;
+}
+
+}  // namespace quorvane::gui
