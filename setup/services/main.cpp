@@ -1,0 +1,77 @@
+// quorvane-services, the service manager and its command line.
+
+#include <cstdlib>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "platform/named_objects.h"
+#include "platform/services/service_control.h"
+#include "platform/services/service_entry.h"
+#include "platform/services/stop_signals.h"
+#include "platform/socket.h"
+#include "platform/text.h"
+#include "setup/services/service_manager.h"
+
+namespace quorvane::setup {
+namespace {
+
+ServiceResult RunManager(bool start_service) {
+    const auto only_one = NamedSemaphore::Create("quorvane-services", 0, 1);
+    if (only_one && only_one->Existed()) return {false, "The service manager runs already."};
+    UniqueFd listener = only_one ? ListenLocal(ServiceManagerSocket(), LocalKind::Messages) : UniqueFd();
+    if (!listener) return {false, "The service manager cannot start - " + GetLastErrorText()};
+
+    const Wakeup stop;
+    const StopSignals signals([&stop] { stop.Set(); });
+    ServiceManager manager(std::move(listener), stop);
+    if (const int error = start_service ? manager.Start() : 0) {
+        return {false, "The service cannot start - " + ErrorText(error)};
+    }
+    manager.Run();
+    return {.ok = true};
+}
+
+ServiceResult Status() {
+    constexpr std::string_view kStateNames[] = {"stopped", "starting", "running", "stopping"};
+    const ServiceMessage answer = QueryService().value_or(ServiceMessage{});
+    const ServiceStatus& status = answer.status;
+    std::string service(InstalledServiceProgram() ? kStateNames[fmt::underlying(status.state)] : "not installed");
+    if (status.exit_code != 0) service += fmt::format(" (exit code {})", status.exit_code);
+    fmt::print("driver: {}\nservice: {}\n", answer.driver_running ? "running" : "stopped", service);
+    return {.ok = answer.driver_running && status.state == ServiceState::Running};
+}
+
+struct Command {
+    std::string_view name;
+    std::string_view help;
+    ServiceResult (*run)();
+};
+
+constexpr Command kCommands[] = {
+    {"start", "start the driver and the service", StartService},
+    {"stop", "stop the service; the driver goes on filtering", StopService},
+    {"status", "show both; the exit code is 0 only when both run", Status},
+    {"shutdown", "stop the service, the driver and the manager; the card stays shut", ShutDownServices},
+    {"boot", "be the manager, in the foreground, and start the service", [] { return RunManager(true); }},
+    {"manage", "be the manager, in the foreground, and wait for commands", [] { return RunManager(false); }},
+};
+
+int Main(std::string_view name) {
+    for (const Command& command : kCommands) {
+        if (command.name != name) continue;
+        const ServiceResult result = command.run();
+        if (!result.message.empty()) fmt::print(result.ok ? stdout : stderr, "{}\n", Trim(result.message));
+        return result.ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+    fmt::print(stderr, "Usage: quorvane-services COMMAND\n");
+    for (const Command& command : kCommands) fmt::print(stderr, "  {:<9} {}\n", command.name, command.help);
+    return EXIT_FAILURE;
+}
+
+}  // namespace
+}  // namespace quorvane::setup
+
+int main(int argc, char** argv) {
+    return quorvane::setup::Main(argc == 2 ? argv[1] : "");
+}

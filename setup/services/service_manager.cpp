@@ -1,0 +1,159 @@
+#include "setup/services/service_manager.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <csignal>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "platform/control_channel.h"
+#include "platform/installation.h"
+#include "platform/program_names.h"
+#include "platform/services/service_entry.h"
+#include "platform/socket.h"
+#include "platform/system_log.h"
+
+namespace quorvane::setup {
+namespace {
+
+constexpr Milliseconds kDriverStartLimit{20000};
+constexpr Milliseconds kDriverPollPeriod{10};
+constexpr Milliseconds kDriverRestartPause{1000};  // keeps a driver that cannot start from using up the machine
+constexpr Milliseconds kDriverStopGrace{5000};
+constexpr Milliseconds kServiceStopGrace{20000};  // longer than the controller waits for the agent
+
+void LogError(std::string_view text) {
+    WriteSystemLog(Severity::Error, ProgramFileName(Program::ServiceManager), text);
+}
+
+std::optional<Process> StartChild(const std::filesystem::path& program) {
+    return Process::Start(program, {}, {.parent_death_signal = SIGTERM});
+}
+
+}  // namespace
+
+int ServiceManager::Start() {
+    if (service_) return status_.state == ServiceState::StopPending ? EBUSY : 0;
+    const auto program = InstalledServiceProgram();
+    if (!program) return ENOENT;
+    if (!driver_ && !StartDriver()) return ENODEV;
+    service_ = StartChild(*program);
+    if (!service_) return errno;
+    status_ = {.state = ServiceState::StartPending};
+    return 0;
+}
+
+bool ServiceManager::StartDriver() {
+    driver_ = StartChild(ProgramDir() / ProgramFileName(Program::Driver));
+    for (const Deadline deadline(kDriverStartLimit); driver_ && !deadline.Passed();) {
+        if (driver_->Wait(kDriverPollPeriod)) break;
+        if (ControlClient::Connect()) {
+            driver_restart_.reset();
+            return true;
+        }
+    }
+    if (driver_) driver_->Stop(kDriverStopGrace);
+    driver_.reset();
+    LogError("The driver did not start.");
+    return false;
+}
+
+void ServiceManager::Run() {
+    while (!stop_.IsSet()) {
+        WaitForWork();
+        WatchChildren();
+        while (UniqueFd client = Accept(listener_.Get())) {
+            if (PeerIsOwner(client.Get())) clients_.push_back(std::move(client));
+        }
+        clients_.remove_if([this](const UniqueFd& client) { return !Serve(client.Get()); });
+    }
+    EndChildren();
+}
+
+void ServiceManager::WaitForWork() const {
+    std::vector<pollfd> watched;
+    const auto watch = [&](int fd) { watched.push_back({.fd = fd, .events = POLLIN}); };
+    watch(stop_.Fd());
+    watch(listener_.Get());
+    for (const UniqueFd& client : clients_) watch(client.Get());
+    if (driver_) watch(driver_->Fd());
+    if (service_) watch(service_->Fd());
+    poll(watched.data(), watched.size(), static_cast<int>((driver_restart_ ? driver_restart_->Left() : kForever).count()));
+}
+
+void ServiceManager::WatchChildren() {
+    if (const auto exit_code = service_ ? service_->Wait(Milliseconds::zero()) : std::nullopt) {
+        if (*exit_code != 0) LogError(fmt::format("The service ended with exit code {}.", *exit_code));
+        status_ = {.state = ServiceState::Stopped, .exit_code = static_cast<uint32_t>(*exit_code)};
+        service_.reset();
+    }
+    if (const auto exit_code = driver_ ? driver_->Wait(Milliseconds::zero()) : std::nullopt) {
+        LogError(fmt::format("The driver ended with exit code {}; starting it again.", *exit_code));
+        driver_.reset();
+        driver_restart_.emplace(kDriverRestartPause);
+    }
+    if (driver_restart_ && driver_restart_->Passed() && !StartDriver()) driver_restart_.emplace(kDriverRestartPause);
+}
+
+// False when the client has gone.
+bool ServiceManager::Serve(int client) {
+    const auto message = ReceiveServiceMessage(client, Milliseconds::zero());
+    if (!message) return errno == ETIMEDOUT;
+    if (message->command == ServiceCommand::Report) {
+        if (IsService(client)) TakeReport(message->status);
+        return true;
+    }
+    const int error = Execute(message->command, client);
+    return SendServiceMessage(
+        client, {.command = message->command, .error = error, .status = status_, .driver_running = bool(driver_)});
+}
+
+int ServiceManager::Execute(ServiceCommand command, int client) {
+    switch (command) {
+        case ServiceCommand::Status: return 0;
+        case ServiceCommand::Start: return Start();
+        case ServiceCommand::Stop: return StopService();
+        case ServiceCommand::Dispatch: return IsService(client) ? 0 : EPERM;
+        case ServiceCommand::ShutDown:
+            EndChildren();
+            stop_.Set();
+            return 0;
+        default: return EINVAL;
+    }
+}
+
+bool ServiceManager::IsService(int client) const {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return service_ && getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.pid == service_->Id();
+}
+
+// The service counts as stopped only when its process has gone, and with it the names that it held.
+void ServiceManager::TakeReport(const ServiceStatus& report) {
+    const bool stopping = status_.state == ServiceState::StopPending || report.state == ServiceState::Stopped;
+    const bool failed_start = status_.state == ServiceState::StartPending && report.state == ServiceState::Stopped;
+    if (failed_start) return;
+    status_ = report;
+    if (stopping) status_.state = ServiceState::StopPending;
+}
+
+int ServiceManager::StopService() {
+    if (!service_) return ESRCH;
+    service_->Signal(SIGTERM);
+    status_.state = ServiceState::StopPending;
+    return 0;
+}
+
+void ServiceManager::EndChildren() {
+    if (service_) service_->Stop(kServiceStopGrace);
+    if (driver_) driver_->Stop(kDriverStopGrace);
+    service_.reset();
+    driver_.reset();
+    driver_restart_.reset();
+    status_ = {};
+}
+
+}  // namespace quorvane::setup
