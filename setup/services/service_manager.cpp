@@ -81,7 +81,8 @@ void ServiceManager::WaitForWork() const {
     for (const UniqueFd& client : clients_) watch(client.Get());
     if (driver_) watch(driver_->Fd());
     if (service_) watch(service_->Fd());
-    poll(watched.data(), watched.size(), static_cast<int>((driver_restart_ ? driver_restart_->Left() : kForever).count()));
+    poll(watched.data(), watched.size(),
+         static_cast<int>((driver_restart_ ? driver_restart_->Left() : kForever).count()));
 }
 
 void ServiceManager::WatchChildren() {
