@@ -33,7 +33,7 @@ const std::map<MessageButtons, std::vector<Answer>> kAnswers = {
     {MessageButtons::RetryCancel, {Answer::Retry, Answer::Cancel}},
 };
 
-Answer RunBox(const Message& message) {
+Answer RunBox(const MessageBox& message) {
     QWidget* parent = QApplication::activeModalWidget();
     if (parent == nullptr) parent = QApplication::activeWindow();
     const QString caption = message.caption.empty() ? QApplication::applicationName() : ToQString(message.caption);
@@ -55,7 +55,7 @@ Answer RunBox(const Message& message) {
 
 }  // namespace
 
-Answer ShowMessageWindow(const Message& message) {
+Answer ShowMessageWindow(const MessageBox& message) {
     if (QThread::currentThread() == qApp->thread()) return RunBox(message);
 
     Answer answer = DecliningAnswer(message.buttons);

@@ -29,7 +29,7 @@ Answer DecliningAnswer(MessageButtons buttons) {
     return buttons == MessageButtons::YesNo ? Answer::No : Answer::Cancel;
 }
 
-Answer ShowMessage(const Message& message) {
+Answer ShowMessage(const MessageBox& message) {
     if (const MessageSink sink = CurrentSink()) return sink(message);
     fmt::print(stderr, "{}\n", message.text);
     return DecliningAnswer(message.buttons);

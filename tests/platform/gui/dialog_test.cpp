@@ -117,7 +117,7 @@ TEST_F(DialogTest, HelpOpensTheDialogsSectionAndCanBeSearched) {
 TEST_F(DialogTest, AnotherThreadGetsTheAnswerOfARealBox) {
     Answer answer = Answer::Cancel;
     std::jthread asker;
-    const Message question{"Go <b>on</b>?", MessageIcon::Question, MessageButtons::YesNo, "Caption", true};
+    const MessageBox question{"Go <b>on</b>?", MessageIcon::Question, MessageButtons::YesNo, "Caption", true};
     DriveDialog([&] { asker = std::jthread([&] { answer = ShowMessageWindow(question); }); },
                 [](QDialog& box) {
                     Screenshot(box, "question");

@@ -7,7 +7,7 @@
 namespace quorvane::test {
 
 MessageRecorder::MessageRecorder()
-    : replaced_(SetMessageSink([this](const Message& message) { return Record(message); })) {}
+    : replaced_(SetMessageSink([this](const MessageBox& message) { return Record(message); })) {}
 
 MessageRecorder::~MessageRecorder() {
     SetMessageSink(std::move(replaced_));
@@ -20,11 +20,11 @@ void MessageRecorder::WillAnswer(Answer answer) {
 
 std::vector<std::string> MessageRecorder::Take() {
     std::vector<std::string> texts;
-    for (Message& message : TakeMessages()) texts.push_back(std::move(message.text));
+    for (MessageBox& message : TakeMessages()) texts.push_back(std::move(message.text));
     return texts;
 }
 
-std::vector<Message> MessageRecorder::TakeMessages() {
+std::vector<MessageBox> MessageRecorder::TakeMessages() {
     const std::lock_guard lock(mutex_);
     return std::exchange(shown_, {});
 }
@@ -34,7 +34,7 @@ bool MessageRecorder::Empty() const {
     return shown_.empty();
 }
 
-Answer MessageRecorder::Record(const Message& message) {
+Answer MessageRecorder::Record(const MessageBox& message) {
     const std::lock_guard lock(mutex_);
     shown_.push_back(message);
     if (message.buttons == MessageButtons::Ok) return Answer::Ok;

@@ -20,14 +20,14 @@ public:
 
     // What was shown since the last of these two calls.
     std::vector<std::string> Take();
-    std::vector<Message> TakeMessages();
+    std::vector<MessageBox> TakeMessages();
     bool Empty() const;
 
 private:
-    Answer Record(const Message& message);
+    Answer Record(const MessageBox& message);
 
     mutable std::mutex mutex_;
-    std::vector<Message> shown_;
+    std::vector<MessageBox> shown_;
     std::deque<Answer> answers_;
     MessageSink replaced_;
 };
