@@ -14,6 +14,7 @@ enum class Result : uint32_t {
     NotFound = 1017,
     NoFreeId = 1021,
     IdNotInUse = 1022,
+    IncompleteRule = 1023,  // a part of a rule or of a NAT assignment is not chosen
     InvalidAddress = 1027,
     AlreadyInGroup = 1028,
     InvalidMask = 1029,

@@ -1,0 +1,102 @@
+#include "console/strategy/filter.h"
+
+#include <algorithm>
+
+#include "console/strategy/rule_text.h"
+#include "console/strategy/vpn_partners.h"
+
+namespace quorvane::console {
+namespace {
+
+std::string_view MissingPart(const FilterRule& rule) {
+    if (!rule.source.IsChosen()) return "Source address missing.";
+    if (!rule.destination.IsChosen()) return "Destination address missing.";
+    if (!rule.service.IsChosen()) return "Service missing.";
+    if (rule.action == 0) return "Action missing.";
+    return {};
+}
+
+// A companion's id may since have been given to some other object.
+Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type) {
+    return store.GetObjectType(id) == type ? store.RemoveObject(id) : Result::Ok;
+}
+
+}  // namespace
+
+const FilterRule* CFilter::FindFirstEncryptRule() const {
+    const auto found = std::ranges::find_if(rules_, &FilterRule::Encrypts);
+    return found == rules_.end() ? nullptr : &*found;
+}
+
+std::optional<Refusal> CFilter::ValidateRules() const {
+    for (size_t i = 0; i < rules_.size(); ++i) {
+        const std::string_view fault = MissingPart(rules_[i]);
+        if (!fault.empty()) return Refusal{Result::IncompleteRule, RuleErrorText(i, fault)};
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> CFilter::CheckSize() const {
+    ByteWriter record;
+    FillDataBuffer(record);
+    if (record.Size() <= UINT16_MAX) return std::nullopt;
+    return Refusal{Result::RecordTooLarge, LoadErrorString(Result::RecordTooLarge)};
+}
+
+Result CFilter::ApplyChanges() {
+    // A missing name is reported before a missing part of a rule.
+    const std::optional<Refusal> refusal = GetName().empty() ? CheckName() : ValidateRules();
+    return refusal ? ReportRefusal(*refusal) : ApplyUnchecked();
+}
+
+Result CFilter::ApplyUnchecked() {
+    // Refusals come first, so that no message waits for an answer while the store is locked.
+    for (const std::optional<Refusal>& refusal : {CheckName(), CheckSize()})
+        if (refusal) return ReportRefusal(*refusal);
+
+    CFilter saved = *this;  // a change that is undone must leave no ids behind
+    const Result result = Store().Change([&saved] { return saved.SaveWithPartners(); });
+    if (result == Result::Ok) *this = std::move(saved);
+    return result;
+}
+
+Result CFilter::SaveWithPartners() {
+    Result result = Result::Ok;
+    if (FindFirstEncryptRule()) {
+        CVPNPartners partners = CurrentPartners(Store(), partners_);
+        result = partners.ApplyChanges();
+        partners_ = partners.GetId();
+    } else {
+        result = RemoveCompanion(Store(), std::exchange(partners_, kNoObject), ObjectType::VpnPartners);
+    }
+    StampUpdate();
+    return result == Result::Ok ? CBaseObject::ApplyChanges() : result;
+}
+
+void CFilter::FillDataBuffer(ByteWriter& out) const {
+    out.TerminatedText(GetAuthor()).U16(properties_).U16(partners_);
+    FillDates(out);
+    for (const FilterRule& rule : rules_) EncodeFilterRule(out, rule);
+}
+
+void CFilter::DecodDataBuffer(ByteReader& in) {
+    SetAuthor(in.TerminatedText());
+    properties_ = in.U16();
+    partners_ = in.U16();
+    DecodDates(in);
+    rules_.clear();
+    while (!in.AtEnd())
+        if (std::optional<FilterRule> rule = DecodeFilterRule(in)) rules_.push_back(std::move(*rule));
+}
+
+Result RemoveStrategy(const CFilter& strategy) {
+    ObjectStore& store = strategy.Store();
+    return store.Change([&] {
+        Result result = store.RemoveObject(strategy.GetId());
+        if (result == Result::Ok) result = RemoveCompanion(store, strategy.GetPartnersId(), ObjectType::VpnPartners);
+        if (result == Result::Ok) result = RemoveCompanion(store, strategy.GetPropertiesId(), ObjectType::Properties);
+        return result;
+    });
+}
+
+}  // namespace quorvane::console
