@@ -1,0 +1,23 @@
+#include "console/app/console.h"
+
+#include "console/shell/ui/frame/splash.h"
+
+namespace quorvane::console {
+
+Console::Console(ObjectStore& open_store) : store(open_store), resolver([](uint32_t, const std::string&) {}) {
+    QObject::connect(&settings, &SharedSettings::Changed, &resolver,
+                     [this] { resolver.SetEnabled(settings.Get().resolve_names); });
+    settings.LoadSettings(store);
+}
+
+Console::~Console() {
+    frame.DestroyChildWindows();
+}
+
+void Console::Start() {
+    frame.ShowSavedWindows();
+    new CWaitDlg(&frame);
+    new CSplashDlg(&frame);
+}
+
+}  // namespace quorvane::console

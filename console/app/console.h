@@ -1,0 +1,24 @@
+#pragma once
+
+#include "console/shell/name_resolver.h"
+#include "console/shell/object_store.h"
+#include "console/shell/settings.h"
+#include "console/shell/ui/frame/main_frame.h"
+
+namespace quorvane::console {
+
+// The console's areas, wired to each other. They are built in this order and taken down in the reverse.
+struct Console {
+    explicit Console(ObjectStore& open_store);
+    ~Console();
+
+    // Shows the windows, once everything is wired.
+    void Start();
+
+    ObjectStore& store;
+    SharedSettings settings;
+    NameResolver resolver;
+    CCommunWnd frame{store, settings};
+};
+
+}  // namespace quorvane::console
