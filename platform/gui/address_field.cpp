@@ -1,7 +1,5 @@
 #include "platform/gui/address_field.h"
 
-#include <arpa/inet.h>
-
 #include <algorithm>
 #include <climits>
 
@@ -9,7 +7,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include "platform/address.h"
 #include "platform/gui/form.h"
+#include "platform/gui/text.h"
 
 namespace quorvane::gui {
 namespace {
@@ -58,11 +58,8 @@ QString AddressField::Text() const {
 
 std::optional<uint32_t> AddressField::Address() const {
     if (radix_ != Radix::Decimal) return Mask();
-    const QString text = Text();
-    in_addr address{};
-    // inet_aton stops at a blank, and would silently drop the octets after it.
-    if (text.contains(' ') || inet_aton(text.toLatin1(), &address) == 0) return std::nullopt;
-    return ntohl(address.s_addr);
+    // Parsing stops at a blank, and would silently drop the octets after it.
+    return Text().contains(' ') ? std::nullopt : ParseLenientAddress(ToLatin1(Text()));
 }
 
 std::optional<uint32_t> AddressField::Mask() const {

@@ -14,6 +14,7 @@ namespace quorvane::gui {
 namespace {
 
 constexpr int kMargin = 14;
+constexpr int kNarrowestBody = 340;  // leaves room for the title
 constexpr int kSpacing = 10;
 constexpr int kBannerTextWidth = 320;
 
@@ -43,6 +44,7 @@ Dialog::Dialog(const QString& title, QString help, QWidget* parent, Buttons butt
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     frame->setSpacing(kMargin);
+    frame->addStrut(kNarrowestBody);
     frame->addLayout(body_, 1);
     frame->addWidget(buttons_);
     body_->setSpacing(kSpacing);

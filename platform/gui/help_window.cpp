@@ -29,6 +29,24 @@ QString ChapterOf(const QString& link) {
     return link.section('#', 0, 0);
 }
 
+void RuleTable(QTextTable& table, const QColor& colour) {
+    QTextTableFormat format = table.format();
+    format.setBorder(0);
+    format.setBorderCollapse(true);
+    format.setCellPadding(kCellPadding);
+    format.setBottomMargin(kParagraphSpace);
+    table.setFormat(format);
+
+    for (int index = 0; index < table.rows() * table.columns(); ++index) {
+        QTextTableCell cell = table.cellAt(index / table.columns(), index % table.columns());
+        QTextTableCellFormat ruled = cell.format().toTableCellFormat();
+        ruled.setBottomBorder(1);
+        ruled.setBottomBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        ruled.setBottomBorderBrush(colour);
+        cell.setFormat(ruled);
+    }
+}
+
 // Qt sets Markdown without any air.
 void Typeset(QTextDocument& document, const QColor& rule_colour) {
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
@@ -40,14 +58,7 @@ void Typeset(QTextDocument& document, const QColor& rule_colour) {
         cursor.setBlockFormat(format);
     }
     for (QTextFrame* frame : document.rootFrame()->childFrames()) {
-        auto* table = qobject_cast<QTextTable*>(frame);
-        if (table == nullptr) continue;
-        QTextTableFormat format = table->format();
-        format.setBorderCollapse(true);
-        format.setBorderBrush(rule_colour);
-        format.setCellPadding(kCellPadding);
-        format.setBottomMargin(kParagraphSpace);
-        table->setFormat(format);
+        if (auto* table = qobject_cast<QTextTable*>(frame)) RuleTable(*table, rule_colour);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "console/shell/ui/frame/main_frame.h"
 
 #include <QListWidget>
+#include <QScrollBar>
 #include <QToolBar>
 
 #include "console/shell/agent.h"
@@ -130,6 +131,7 @@ TEST_F(MainFrameTest, TheAlertsWindowOnlyHides) {
 TEST_F(MainFrameTest, AgentsAreTiledWithoutTheirViews) {
     frame_->resize(600, 600);
     ASSERT_TRUE(WaitFor([&] { return frame_->Windows().width() == 600; }));
+    EXPECT_TRUE(WaitFor([&] { return frame_->Windows().horizontalScrollBar()->isVisible(); }));
     Trigger(*frame_, "Arrange Agents");
     Screenshot(*frame_, "arranged_agents");
     const QSize compact = Agent(3).size();

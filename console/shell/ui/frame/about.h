@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace quorvane::console {
 
 inline constexpr char kConsoleName[] = "Quorvane Manager";
-inline constexpr char kConsoleVersion[] = "Version 2.20";
 inline constexpr char kConsolePurpose[] = "Firewall, address translation, VPN and user authentication";
+
+// "Version 2.20"
+QString ConsoleVersion();
 
 void ShowAbout(QWidget* parent);
 

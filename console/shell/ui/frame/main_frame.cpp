@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QShortcut>
 
 #include "console/shell/ui/frame/about.h"
 #include "console/shell/ui/frame/password_dialogs.h"
@@ -83,6 +84,7 @@ void CCommunWnd::OfferHelp() {
     Offer(MenuCommand::HelpSearch, [this] { gui::ShowHelp(gui::kManualContents, this).StartSearch(); });
     Offer(MenuCommand::HelpOnHelp, [this] { gui::ShowHelp("README.md#how-to-use-help", this); });
     Offer(MenuCommand::About, [this] { ShowAbout(this); });
+    new QShortcut(QKeySequence(Qt::Key_F1), this, [this] { gui::ShowHelp("console.md#main-window", this); });
 }
 
 void CCommunWnd::UpdateViewStyles() {

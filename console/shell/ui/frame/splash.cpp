@@ -69,7 +69,7 @@ void CSplashDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     DrawCard(painter, rect());
     gui::Icon("quorvane").paint(&painter, kEmblem);
-    painter.drawText(kSmallPrint, Qt::AlignCenter, QStringList{kConsolePurpose, kConsoleVersion}.join('\n'));
+    painter.drawText(kSmallPrint, Qt::AlignCenter, QStringList{kConsolePurpose, ConsoleVersion()}.join('\n'));
 
     QFont large = font();
     large.setPixelSize(kNamePixels);
