@@ -16,7 +16,14 @@ int main(int argc, char** argv) {
     const QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     gui::SetUpApplication(console::kConsoleName);
+
+    // Unlike quit(), exit() also ends dialogs that refuse to close, and any box that holds up the start.
     const gui::SessionEnd session;
+    bool session_ended = false;
+    QObject::connect(&session, &gui::SessionEnd::Ending, [&] {
+        session_ended = true;
+        QApplication::exit();
+    });
 
     console::CZelApp app;
     const StartUp outcome = app.InitInstance(gui::ToLatin1(QApplication::arguments().mid(1).join(' ')));
@@ -24,7 +31,8 @@ int main(int argc, char** argv) {
 
     CCommunWnd& frame = app.GetConsole().frame;
     QObject::connect(&session, &gui::SessionEnd::Ending, &frame, &CCommunWnd::EndSession);
-    // Unlike quit(), exit() also ends dialogs that refuse to close.
     QObject::connect(&frame, &CCommunWnd::Closed, [] { QApplication::exit(); });
-    return QApplication::exec();
+    if (!session_ended) return QApplication::exec();
+    frame.EndSession();
+    return EXIT_SUCCESS;
 }
