@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "common/system_keys.h"
 #include "common/trace.h"
 #include "platform/installation.h"
 
@@ -30,11 +31,11 @@ std::string VersionText(uint16_t version) {
 }
 
 RegistryKey ProductKey() {
-    return RegistryKey(R"(SOFTWARE\Kelmorin\Quorvane)").Child(VersionText());
+    return VendorKey().Child(kProductWord).Child(VersionText());
 }
 
 RegistryKey DriverParametersKey() {
-    return RegistryKey(R"(SYSTEM\CurrentControlSet\Services\Quorvane\Parameters)");
+    return ServicesKey().Child(kProductWord).Child("Parameters");
 }
 
 std::optional<std::filesystem::path> GetQuorvCfgDirectory() {

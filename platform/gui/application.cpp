@@ -62,6 +62,10 @@ QPalette SuitePalette() {
 
 }  // namespace
 
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 void SetUpApplication(const QString& name, const QString& icon) {
     QApplication::setApplicationName(name);
     QApplication::setStyle(new SuiteStyle);

@@ -6,6 +6,9 @@ class QWidget;
 
 namespace quorvane::gui {
 
+// Whether a window could be opened. Making a QApplication without a display ends the program.
+bool HasDisplay();
+
 // Gives the running QApplication the suite's look, its name and icon, and real message boxes.
 void SetUpApplication(const QString& name, const QString& icon = "quorvane");
 
