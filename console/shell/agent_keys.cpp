@@ -8,6 +8,18 @@ constexpr std::string_view kVpnIdKey = "AgentEntity";
 constexpr size_t kMaxText = 255;
 constexpr size_t kSentVpnIdLength = 15;
 
+struct TimeKey {
+    std::string_view name;
+    uint16_t DateTime::*field;
+    int64_t lowest;
+};
+
+constexpr TimeKey kStatisticsTimeKeys[] = {
+    {"AGENTS_STATISTICS_LAST_DAY", &DateTime::day, 1},      {"AGENTS_STATISTICS_LAST_MONTH", &DateTime::month, 1},
+    {"AGENTS_STATISTICS_LAST_YEAR", &DateTime::year, 1},    {"AGENT_STATISTICS_LAST_HOUR", &DateTime::hour, 0},
+    {"AGENT_STATISTICS_LAST_MINUTE", &DateTime::minute, 0},
+};
+
 std::string SectionOf(ObjectId agent) {
     return MakeObjectSectionName(ObjectType::Agent, agent);
 }
@@ -43,6 +55,26 @@ Result WriteAgentEntity(ObjectStore& store, ObjectId agent, std::string_view vpn
 
 std::string GetAgentEntity(const ObjectStore& store, ObjectId agent) {
     return ReadAgentEntity(store, agent).substr(0, kSentVpnIdLength);
+}
+
+Result SaveAgentStatisticsTimes(ObjectStore& store, ObjectId agent, const DateTime& time) {
+    return store.Change([&] {
+        for (const TimeKey& key : kStatisticsTimeKeys) {
+            const Result result = WriteKey(store, agent, key.name, std::to_string(time.*key.field));
+            if (result != Result::Ok) return result;
+        }
+        return Result::Ok;
+    });
+}
+
+std::optional<DateTime> LoadAgentStatisticsTimes(const ObjectStore& store, ObjectId agent) {
+    DateTime time{};
+    for (const TimeKey& key : kStatisticsTimeKeys) {
+        const int64_t value = store.GetNumber(SectionOf(agent), key.name, -1);
+        if (value < key.lowest || value >= UINT16_MAX) return std::nullopt;
+        time.*key.field = static_cast<uint16_t>(value);
+    }
+    return time;
 }
 
 }  // namespace quorvane::console

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "common/date_time.h"
 #include "console/shell/object_store.h"
 
 // The plain keys of an agent's section, for those who need them without loading the agent.
@@ -19,5 +20,9 @@ Result WriteAgentEntity(ObjectStore& store, ObjectId agent, std::string_view vpn
 
 // The VPN ID as it goes to agents: its first 15 characters. Both ends of a tunnel derive their key from this much.
 std::string GetAgentEntity(const ObjectStore& store, ObjectId agent);
+
+// When the agent's statistics were last collected, to the minute.
+Result SaveAgentStatisticsTimes(ObjectStore& store, ObjectId agent, const DateTime& time);
+std::optional<DateTime> LoadAgentStatisticsTimes(const ObjectStore& store, ObjectId agent);
 
 }  // namespace quorvane::console

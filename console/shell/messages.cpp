@@ -2,10 +2,11 @@
 
 #include <fstream>
 #include <mutex>
-#include <utility>
 
 #include <QDateTime>
 #include <fmt/printf.h>
+
+#include "platform/messages/message_box.h"
 
 namespace quorvane::console {
 namespace {
@@ -16,7 +17,6 @@ constexpr size_t kMaxLoggedLength = 500;
 // Reports come from everywhere in the program, so there is one of these for the process.
 struct Reporter {
     std::mutex mutex;
-    ReportDisplay display = [](Report, const std::string& text) { fmt::print(stderr, "{}\n", text); };
     bool tracing = false;
     std::filesystem::path log_path;
     uint16_t logged_reports = 0;
@@ -27,7 +27,9 @@ Reporter& TheReporter() {
     return reporter;
 }
 
-void AppendErrorLog(Reporter& reporter, std::string_view kind, std::string_view text) {
+void AppendErrorLog(std::string_view kind, std::string_view text) {
+    Reporter& reporter = TheReporter();
+    const std::scoped_lock lock(reporter.mutex);
     ++reporter.logged_reports;
     if (!reporter.tracing || reporter.log_path.empty()) return;
     std::ofstream(reporter.log_path, std::ios::app)
@@ -37,20 +39,13 @@ void AppendErrorLog(Reporter& reporter, std::string_view kind, std::string_view 
 }  // namespace
 
 void ReportMessage(Report how, std::string_view text) {
-    Reporter& reporter = TheReporter();
-    std::unique_lock lock(reporter.mutex);
-    if (how == Report::LogWarning || how == Report::LogError) {
-        AppendErrorLog(reporter, how == Report::LogWarning ? "Warning" : "Error", text);
-        return;
+    const std::string shown(text.substr(0, kMaxReportLength));
+    switch (how) {
+        case Report::Information: return ShowInformation(shown);
+        case Report::Stop: return ShowError(shown);
+        case Report::LogWarning: return AppendErrorLog("Warning", text);
+        case Report::LogError: return AppendErrorLog("Error", text);
     }
-    const ReportDisplay display = reporter.display;
-    lock.unlock();  // a box stays until the administrator closes it
-    display(how, std::string(text.substr(0, kMaxReportLength)));
-}
-
-ReportDisplay SetReportDisplay(ReportDisplay display) {
-    const std::scoped_lock lock(TheReporter().mutex);
-    return std::exchange(TheReporter().display, std::move(display));
 }
 
 void SetTracingFromCommandLine(std::string_view command_line) {

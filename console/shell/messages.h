@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,10 +11,6 @@ enum class Report { Information, Stop, LogWarning, LogError };
 
 // Tells the administrator something, from code that has no window. Any thread may call it.
 void ReportMessage(Report how, std::string_view text);
-
-// The program says how boxes are shown; until then reports go to the standard error. Gives the display it replaces.
-using ReportDisplay = std::function<void(Report how, const std::string& text)>;
-ReportDisplay SetReportDisplay(ReportDisplay display);
 
 // Tracing is on exactly when the second character of the command line is a D, as in "-d".
 void SetTracingFromCommandLine(std::string_view command_line);

@@ -65,6 +65,7 @@ public:
     // None, and an empty name, for an id that is not in use.
     ObjectType GetObjectType(ObjectId id) const;
     std::string GetObjectName(ObjectId id) const;
+    ObjectEntry GetObjectEntry(ObjectId id) const { return {id, GetObjectType(id), GetObjectName(id)}; }
 
     // The named objects of some types, in the order of their ids.
     std::vector<ObjectEntry> ListObjects(std::span<const ObjectType> types) const;

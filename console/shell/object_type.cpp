@@ -18,7 +18,7 @@ constexpr TypeInfo kUnknownType{ObjectType::None, "", "U", "", ObjectKind::Other
 
 // clang-format off
 constexpr TypeInfo kTypes[] = {
-    {ObjectType::Filter,          "Filter",         "F",       "",        ObjectKind::Other,   RecordTag::Filter},
+    {ObjectType::Filter,          "Filter",         "F",       "firewall",ObjectKind::Other,   RecordTag::Filter},
     {ObjectType::Agent,           "Agent",          "A",       "agent",   ObjectKind::Other,   RecordTag::Agent},
     {ObjectType::Host,            "Host",           "H",       "host",    ObjectKind::Address, RecordTag::Host},
     {ObjectType::Range,           "Range",          "R",       "range",   ObjectKind::Address, RecordTag::Range},
@@ -31,7 +31,7 @@ constexpr TypeInfo kTypes[] = {
     {ObjectType::StoreHeader,     "GlobalPropert",  "P",       "",        ObjectKind::Other,   RecordTag::ObjectTable},
     {ObjectType::AnyService,      "ServAny",        "",        "service", ObjectKind::Service, RecordTag::Service},
     {ObjectType::Properties,      "AgentPropert",   "AP",      "",        ObjectKind::Other,   RecordTag::Properties},
-    {ObjectType::NatStrategy,     "NatStrategy",    "NS",      "",        ObjectKind::Other,   RecordTag::NatStrategy},
+    {ObjectType::NatStrategy,     "NatStrategy",    "NS",      "nat",     ObjectKind::Other,   RecordTag::NatStrategy},
     {ObjectType::User,            "User",           "USER",    "user",    ObjectKind::Address, RecordTag::User},
     {ObjectType::VpnPartners,     "IncriptPropert", "Incript", "",        ObjectKind::Other,   RecordTag::VpnPartners},
 };

@@ -11,7 +11,6 @@ namespace quorvane::console {
 namespace {
 
 constexpr uint16_t kEveryProtocol = 0;
-constexpr size_t kMaxProtocolName = 7;
 constexpr std::string_view kNotInProtocolNames = "!#$%&()-0123456789@^";
 
 RulePorts Ordered(RulePorts ports) {
@@ -39,11 +38,8 @@ void CService::SetPorts(RulePorts source, RulePorts destination) {
 }
 
 std::optional<Refusal> CService::CheckName() const {
-    if (GetType() != ObjectType::ProtocolService) return CBaseObject::CheckName();
-    if (GetName().size() > kMaxProtocolName)
-        return Refusal{Result::InvalidName, "Maximum 7 characters in the object name."};
-    if (std::optional<Refusal> refusal = CBaseObject::CheckName()) return refusal;
-    return CheckNameCharacters(kNotInProtocolNames);
+    const std::optional<Refusal> refusal = CBaseObject::CheckName();
+    return refusal || GetType() != ObjectType::ProtocolService ? refusal : CheckNameCharacters(kNotInProtocolNames);
 }
 
 void CService::FillAgentRule(RuleSide, AgentRule& rule) const {

@@ -6,6 +6,7 @@
 
 #include "console/shell/address_objects.h"
 #include "console/shell/agent_keys.h"
+#include "console/shell/messages.h"
 #include "console/shell/window_layout.h"
 #include "platform/address.h"
 #include "platform/files.h"
@@ -53,7 +54,7 @@ TEST_F(ObjectStoreTest, RecordsAreLinesOfTwentyBytesAndLeaveNoOldLines) {
     store_.WriteObjectRecord(id, RecordTag::User, Bytes(20, 1));
     EXPECT_THAT(StoreText(store_), Not(HasSubstr("Data 01")));
     EXPECT_EQ(store_.WriteObjectRecord(id, RecordTag::User, Bytes(65536)), Result::RecordTooLarge);
-    EXPECT_THAT(reports_.Take(), ElementsAre(HasSubstr("too large")));
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("too large")));
     EXPECT_THAT(StoreText(store_), HasSubstr("BufferLen 0=20\n"));
 }
 
@@ -119,10 +120,11 @@ TEST_F(ObjectStoreTest, AFailedChangeLeavesFileAndMemoryAsTheyWere) {
         EXPECT_EQ(added.ApplyChanges(), Result::StoreNotWritten);
         EXPECT_EQ(store_.RemoveObject(id), Result::StoreNotWritten);
     }
-    EXPECT_THAT(reports_.Take(), AllOf(testing::SizeIs(3), testing::Each(HasSubstr("cannot be written"))));
+    EXPECT_THAT(messages_.Take(), AllOf(testing::SizeIs(3), testing::Each(HasSubstr("cannot be written"))));
     EXPECT_EQ(store_.Change({[&] { return store_.RemoveObject(id); },
                              [&] { return store_.SetSetting("a", "b", "c\n[Host1]"); }}),
               Result::InvalidValue);
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("line break")));
 
     EXPECT_EQ(signals_sent, 0);
     EXPECT_EQ(store_.SaveObjectTable(), Result::Ok);
@@ -171,7 +173,7 @@ TEST_F(ObjectStoreTest, TheLastIdIs4998) {
     Restart();
     ObjectId id = kNoObject;
     EXPECT_EQ(store_.CreateObjectEntry(ObjectType::Host, "one more", id), Result::NoFreeId);
-    EXPECT_THAT(reports_.Take(), ElementsAre(HasSubstr("full")));
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("full")));
 }
 
 TEST_F(ObjectStoreTest, WindowLayoutKeepsNegativePlaces) {
@@ -216,7 +218,7 @@ TEST_F(ObjectStoreTest, ReportsReachTheErrorLogOnlyWhileTracing) {
 
     EXPECT_THAT(std::string(AsText(*ReadFile(log))),
                 testing::MatchesRegex("Date:[0-9]+/[0-9]+/[0-9]{4} , Time:[0-9:]+\nError\t\tkept\t\t\t\t2\t\t\n"));
-    EXPECT_THAT(reports_.Take(), IsEmpty());
+    EXPECT_THAT(messages_.Take(), IsEmpty());
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(ObjectsTest, NameRulesDependOnTheType) {
         object.SetName(name);
         EXPECT_EQ(object.ApplyChanges() == Result::Ok, refusal.empty());
         EXPECT_EQ(object.IsStored(), refusal.empty());
-        EXPECT_EQ(reports_.Take(), refusal.empty() ? std::vector<std::string>{} : std::vector{refusal});
+        EXPECT_EQ(messages_.Take(), refusal.empty() ? std::vector<std::string>{} : std::vector{refusal});
     }
 }
 
@@ -74,6 +74,7 @@ TEST_F(ObjectsTest, RenamingIsCheckedAndStoredAndKeepsTheNotes) {
     CHost host = *LoadObject<CHost>(store_, id);
     host.SetName("MAIL");
     EXPECT_EQ(host.ApplyChanges(), Result::NameExists);
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("already exists")));
     EXPECT_EQ(AddObject(host, "www"), id);
     Restart();
     EXPECT_EQ(store_.GetObjectName(id), "www");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/messages/message_recorder.h"
 #include "tests/support/objects/stored_objects.h"
 
 namespace quorvane::test {
@@ -14,7 +15,7 @@ protected:
     // Forgets all but the file.
     void Restart() { EXPECT_EQ(store_.OpenObjectStore(), console::Result::Ok); }
 
-    RecordedReports reports_;
+    MessageRecorder messages_;
     console::ObjectStore store_;
 };
 

@@ -75,11 +75,4 @@ UnwritableStore::~UnwritableStore() {
     std::filesystem::rename(aside_, folder_);
 }
 
-RecordedReports::RecordedReports()
-    : previous_(SetReportDisplay([this](Report, const std::string& text) { texts_.push_back(text); })) {}
-
-RecordedReports::~RecordedReports() {
-    SetReportDisplay(previous_);
-}
-
 }  // namespace quorvane::test

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "console/shell/group.h"
-#include "console/shell/messages.h"
 #include "console/shell/object_store.h"
 
 // Fills a store for a test. Each function gives the new object's id, and fails the test if it was not stored.
@@ -36,22 +35,6 @@ public:
 private:
     std::filesystem::path folder_;
     std::filesystem::path aside_;
-};
-
-// Collects what ReportMessage would show, for tests without windows.
-class RecordedReports {
-public:
-    RecordedReports();
-    RecordedReports(const RecordedReports&) = delete;
-    RecordedReports& operator=(const RecordedReports&) = delete;
-    ~RecordedReports();
-
-    // The texts since the last call.
-    std::vector<std::string> Take() { return std::exchange(texts_, {}); }
-
-private:
-    std::vector<std::string> texts_;
-    console::ReportDisplay previous_;
 };
 
 }  // namespace quorvane::test

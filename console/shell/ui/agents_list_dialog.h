@@ -1,0 +1,25 @@
+#pragma once
+
+#include "console/shell/ui/object_list_dialog.h"
+
+namespace quorvane::console {
+
+// The "Agents list".
+class CAgentsListDlg : public CObjectListDlg {
+    Q_OBJECT
+
+public:
+    CAgentsListDlg(ObjectStore& store, QWidget* parent);
+
+signals:
+    // The agent was saved, or Display was pressed.
+    void AgentWindowWanted(quorvane::console::ObjectId agent);
+    void AgentDeleted(quorvane::console::ObjectId agent);
+
+protected:
+    ObjectId EditObject(ObjectId id) override;
+    void DeleteObject(ObjectId id) override;
+    void OnSelect() override;
+};
+
+}  // namespace quorvane::console

@@ -1,0 +1,72 @@
+#include "console/shell/ui/object_editor.h"
+
+#include <algorithm>
+
+#include <QScreen>
+#include <fmt/format.h>
+
+namespace quorvane::console {
+namespace {
+
+constexpr int kMaxNotes = 255;
+constexpr int kScreenMargin = 20;
+
+}  // namespace
+
+ObjectEditor::ObjectEditor(CBaseObject& object, const QString& title, QString help, QWidget* parent, Buttons buttons)
+    : Dialog(title, std::move(help), parent, buttons), object_(object) {}
+
+gui::TextField* ObjectEditor::AddNameField(gui::Form& form, const QString& label) {
+    name_ = form.Add(label, new gui::TextField(kMaxObjectName, object_.GetName()));
+    if (object_.IsStored()) {
+        name_->setReadOnly(true);
+        name_->setFocusPolicy(Qt::ClickFocus);
+        name_->setStyleSheet("QLineEdit { background: palette(window); }");
+    }
+    return name_;
+}
+
+void ObjectEditor::AddNotesField() {
+    notes_ = new gui::NotesField(kMaxNotes, object_.GetNotes());
+    QLabel* label = gui::Label("No&tes:");
+    label->setBuddy(notes_);
+    Body().addLayout(gui::Column({label, notes_}), 1);
+}
+
+bool ObjectEditor::ApplyChanges() {
+    if (name_) object_.SetName(name_->Value());
+    if (!ReadDialogData()) return false;
+    if (notes_) object_.SetNotes(notes_->Value());
+    if (const std::optional<Refusal> refusal = object_.CheckName()) return gui::Refuse(name_, refusal->text);
+    return object_.ApplyChanges() == Result::Ok;
+}
+
+void ObjectEditor::setVisible(bool visible) {
+    if (visible && !testAttribute(Qt::WA_Moved)) PlaceBesideOwner();
+    Dialog::setVisible(visible);
+}
+
+// The list that opened the editor stays in view at its right.
+void ObjectEditor::PlaceBesideOwner() {
+    if (!testAttribute(Qt::WA_Resized)) adjustSize();
+    const QRect area = screen()->availableGeometry();
+    QPoint place = area.topLeft() + QPoint(kScreenMargin, kScreenMargin);
+    if (parentWidget()) {
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        if (owner.left() - width() > area.left()) place.setX(owner.left() - width());
+        const int lowest_top = area.bottom() - height() - 2 * kScreenMargin;
+        place.setY(std::max(area.top(), std::min(owner.top(), lowest_top)));
+    }
+    move(place);
+}
+
+bool LoadForEditing(CBaseObject& object, ObjectId id) {
+    if (id == kNoObject) return true;
+    const std::string name = object.Store().GetObjectName(id);
+    if (object.LoadObjectData(id) == Result::Ok) return true;
+    ReportMessage(Report::Stop, fmt::format("The stored data of object \"{}\" cannot be read.{}", name,
+                                            object.Store().IsObjectIdUsed(id) ? "" : " The object has been removed."));
+    return false;
+}
+
+}  // namespace quorvane::console
