@@ -1,6 +1,7 @@
 #include "console/app/console.h"
 
 #include "console/shell/ui/frame/splash.h"
+#include "console/shell/ui/object_commands.h"
 
 namespace quorvane::console {
 
@@ -8,6 +9,7 @@ Console::Console(ObjectStore& open_store) : store(open_store), resolver([](uint3
     QObject::connect(&settings, &SharedSettings::Changed, &resolver,
                      [this] { resolver.SetEnabled(settings.Get().resolve_names); });
     settings.LoadSettings(store);
+    OfferObjectLists(frame);
 }
 
 Console::~Console() {

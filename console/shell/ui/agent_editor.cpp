@@ -91,9 +91,11 @@ AgentSettings AgentEditor::CurrentSettings() const {
 }
 
 bool AgentEditor::ReadTiming(AgentSettings& settings) {
-    return ReadNumber(polling_interval_, "Polling interval", kShortestPollingInterval, UINT16_MAX, settings.polling_interval) &&
+    return ReadNumber(polling_interval_, "Polling interval", kShortestPollingInterval, UINT16_MAX,
+                      settings.polling_interval) &&
            ReadNumber(bandwidth_, "Max. bandwidth", 1, UINT16_MAX, settings.max_bandwidth) &&
-           ReadNumber(reply_timeout_, "Agent reply time-out", kShortestReplyTimeout, kLongestReplyTimeout, settings.reply_timeout);
+           ReadNumber(reply_timeout_, "Agent reply time-out", kShortestReplyTimeout, kLongestReplyTimeout,
+                      settings.reply_timeout);
 }
 
 bool AgentEditor::ReadKey(AgentSettings& settings) {
@@ -105,7 +107,8 @@ bool AgentEditor::ReadKey(AgentSettings& settings) {
 }
 
 bool AgentEditor::ReadLogEntries(AgentSettings& settings) {
-    if (!ReadNumber(log_entries_, "Number of log entries", 1, UINT16_MAX, settings.log_entries_before_reading)) return false;
+    if (!ReadNumber(log_entries_, "Number of log entries", 1, UINT16_MAX, settings.log_entries_before_reading))
+        return false;
     return settings.log_entries_before_reading <= CAgent::kDefaultLogCapacity ||
            Confirm(log_entries_, fmt::sprintf("The current number of log entries before reading is \n"
                                               "greater than  %d.  Are you sure you want to use it?",

@@ -18,10 +18,6 @@ ObjectId CAgentsListDlg::EditObject(ObjectId id) {
     return saved;
 }
 
-void CAgentsListDlg::DeleteObject(ObjectId id) {
-    if (Store().RemoveObject(id) == Result::Ok) emit AgentDeleted(id);
-}
-
 void CAgentsListDlg::OnSelect() {
     CObjectListDlg::OnSelect();
     if (HasOwner()) reject();

@@ -14,11 +14,9 @@ public:
 signals:
     // The agent was saved, or Display was pressed.
     void AgentWindowWanted(quorvane::console::ObjectId agent);
-    void AgentDeleted(quorvane::console::ObjectId agent);
 
 protected:
     ObjectId EditObject(ObjectId id) override;
-    void DeleteObject(ObjectId id) override;
     void OnSelect() override;
 };
 

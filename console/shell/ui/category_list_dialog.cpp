@@ -51,7 +51,8 @@ void CategoryListDlg::AddCategory(Category category) {
 
 const CategoryListDlg::Filter* CategoryListDlg::FilterOf(ObjectId id) const {
     const ObjectEntry object = Store().GetObjectEntry(id);
-    const auto found = std::ranges::find_if(filters_, [&](const Filter& filter) { return filter.category.holds(object); });
+    const auto found =
+        std::ranges::find_if(filters_, [&](const Filter& filter) { return filter.category.holds(object); });
     return found == filters_.end() ? nullptr : &*found;
 }
 

@@ -23,16 +23,19 @@ GroupKind StoredGroupKind(ObjectStore& store, ObjectId id) {
 
 CNetObjectsDlg::CNetObjectsDlg(ObjectStore& store, QWidget* parent, NetObjectKinds kinds, ListButtons buttons,
                                GlobalNetwork network)
-    : CategoryListDlg(store, {ObjectType::Host, ObjectType::Range, ObjectType::Network, ObjectType::Group, ObjectType::User},
+    : CategoryListDlg(store,
+                      {ObjectType::Host, ObjectType::Range, ObjectType::Network, ObjectType::Group, ObjectType::User},
                       "Network objects", "New object", "objects.md#network-objects", parent, buttons),
       network_(network) {
     AddCategory({"H&ost", "Hos&t", "host", kinds.testFlag(NetObjectKind::Hosts), OfType(ObjectType::Host),
                  [this](ObjectId id) { return RunObjectEditor<HostEditor>(CHost(Store()), id, this, network_); }});
     AddCategory({"&Range", "Range", "range", kinds.testFlag(NetObjectKind::Ranges), OfType(ObjectType::Range),
                  [this](ObjectId id) { return RunObjectEditor<RangeEditor>(CRange(Store()), id, this, network_); }});
-    AddCategory({"Networ&k", "Net&work", "network", kinds.testFlag(NetObjectKind::Networks), OfType(ObjectType::Network),
-                 [this](ObjectId id) { return RunObjectEditor<NetworkEditor>(CNetWork(Store()), id, this, network_); }});
-    AddCategory(GroupCategory(GroupKind::NetworkObjects, {"&Group", "Group", "group", kinds.testFlag(NetObjectKind::Groups)}));
+    AddCategory(
+        {"Networ&k", "Net&work", "network", kinds.testFlag(NetObjectKind::Networks), OfType(ObjectType::Network),
+         [this](ObjectId id) { return RunObjectEditor<NetworkEditor>(CNetWork(Store()), id, this, network_); }});
+    AddCategory(
+        GroupCategory(GroupKind::NetworkObjects, {"&Group", "Group", "group", kinds.testFlag(NetObjectKind::Groups)}));
     AddCategory({"&User", "User", "user", kinds.testFlag(NetObjectKind::Users), OfType(ObjectType::User),
                  [this](ObjectId id) { return RunObjectEditor<UserEditor>(CUser(Store()), id, this); }});
     AddCategory(GroupCategory(GroupKind::Users, {"User grou&p", "User group", "user_group",
@@ -58,8 +61,9 @@ void CNetObjectsDlg::FillList() {
     CategoryListDlg::FillList();
     const auto is_ticked = [this](const ObjectEntry& object) { return CategoryListDlg::Shows(object); };
     if (List().topLevelItemCount() == 0 && std::ranges::any_of(ObjectsOfListedTypes(), is_ticked)) {
-        ReportMessage(Report::Stop, fmt::sprintf("No object has been defined on network \"%s\".\n\t Define an object now.",
-                                                 hostadtoa(network_.address)));
+        ReportMessage(Report::Stop,
+                      fmt::sprintf("No object has been defined on network \"%s\".\n\t Define an object now.",
+                                   hostadtoa(network_.address)));
     }
 }
 

@@ -11,7 +11,8 @@ enum class NetObjectKind { Hosts = 1, Ranges = 2, Networks = 4, Groups = 8, User
 Q_DECLARE_FLAGS(NetObjectKinds, NetObjectKind)
 Q_DECLARE_OPERATORS_FOR_FLAGS(NetObjectKinds)
 
-inline constexpr NetObjectKinds kAddressObjects = NetObjectKind::Hosts | NetObjectKind::Ranges | NetObjectKind::Networks;
+inline constexpr NetObjectKinds kAddressObjects =
+    NetObjectKind::Hosts | NetObjectKind::Ranges | NetObjectKind::Networks;
 inline constexpr NetObjectKinds kAllNetObjects = kAddressObjects | NetObjectKind::Groups | NetObjectKind::Users;
 
 // The "Network objects" list.

@@ -18,8 +18,7 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    ObjectEditor(CBaseObject& object, const QString& title, QString help, QWidget* parent,
-                 Buttons buttons = kOkCancel);
+    ObjectEditor(CBaseObject& object, const QString& title, QString help, QWidget* parent, Buttons buttons = kOkCancel);
 
     // The name of an object that is stored already is read-only.
     gui::TextField* AddNameField(gui::Form& form, const QString& label = "&Name:");

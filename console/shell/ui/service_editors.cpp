@@ -38,7 +38,8 @@ ServiceEditor::PortFields ServiceEditor::AddPortFields(const char* title, RulePo
         field->setObjectName(QString(title) + end);
         field->setAccessibleName(field->objectName());
     }
-    AddGroup(title)->addRow(gui::Row({gui::Label("From"), fields.from, gui::Label("To"), fields.to, gui::kStretch, extra}));
+    AddGroup(title)->addRow(
+        gui::Row({gui::Label("From"), fields.from, gui::Label("To"), fields.to, gui::kStretch, extra}));
     return fields;
 }
 
@@ -71,7 +72,8 @@ void ServiceEditor::OnResolve() {
 
 void ServiceEditor::OnLookupReply(const std::optional<LookupEntry>& entry) {
     lookup_.reset();
-    if (!entry) return ReportMessage(Report::Information, LookupErrorText(CDBRequest::Kind::Service, NameField()->Value()));
+    if (!entry)
+        return ReportMessage(Report::Information, LookupErrorText(CDBRequest::Kind::Service, NameField()->Value()));
     if (!NameField()->isReadOnly()) NameField()->SetValue(entry->name);
     destination_.from->SetValue(entry->number);
 }
@@ -84,7 +86,8 @@ ProtocolEditor::ProtocolEditor(CService& service, QWidget* parent)
     AddNameField(*form, "Protocol &Name:");
     QLabel* label = gui::Label("Protocol &ID:");
     label->setBuddy(protocol_);
-    form->addRow(label, gui::Row({protocol_, gui::kStretch, gui::Button("&Resolve", this, &ProtocolEditor::OnResolve)}));
+    form->addRow(label,
+                 gui::Row({protocol_, gui::kStretch, gui::Button("&Resolve", this, &ProtocolEditor::OnResolve)}));
     if (service.IsStored()) protocol_->SetValue(service.GetProtocol());
     Body().addStretch();
 }

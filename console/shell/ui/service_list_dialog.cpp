@@ -13,8 +13,9 @@ auto EditWith(ObjectStore& store, ObjectType type, QWidget* parent) {
 }  // namespace
 
 CServiceListDlg::CServiceListDlg(ObjectStore& store, QWidget* parent, ListButtons buttons)
-    : CategoryListDlg(store, {ObjectType::AnyService, ObjectType::TcpService, ObjectType::UdpService, ObjectType::ProtocolService},
-                      "Service list", "Add service", "objects.md#service-list", parent, buttons) {
+    : CategoryListDlg(
+          store, {ObjectType::AnyService, ObjectType::TcpService, ObjectType::UdpService, ObjectType::ProtocolService},
+          "Service list", "Add service", "objects.md#service-list", parent, buttons) {
     AddCategory({"&TCP", "TC&P", "service", true, OfType(ObjectType::TcpService),
                  EditWith<ServiceEditor>(store, ObjectType::TcpService, this)});
     AddCategory({"&UDP", "U&DP", "service", true, OfType(ObjectType::UdpService),

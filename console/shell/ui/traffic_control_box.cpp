@@ -65,7 +65,8 @@ uint16_t TrafficControlBox::ChosenActions() const {
 }
 
 bool TrafficControlBox::ReadTrafficSettings(TrafficControl& traffic) {
-    uint32_t kilobytes = limit_->Value(1, kMaxKilobytes).value_or(traffic.limit_bytes / TrafficControl::kBytesPerKilobyte);
+    uint32_t kilobytes =
+        limit_->Value(1, kMaxKilobytes).value_or(traffic.limit_bytes / TrafficControl::kBytesPerKilobyte);
     uint16_t minutes = minutes_->Value(0, UINT16_MAX).value_or(traffic.suspend_minutes);
     if (limit_->isEnabled() && !ReadNumber(limit_, "Data traffic limit", 1, kMaxKilobytes, kilobytes)) return false;
     if (minutes_->isEnabled() && !ReadNumber(minutes_, "Suspend", 1, UINT16_MAX, minutes)) return false;

@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kCountDigits = 5;
 
-bool Refuse(QWidget* field, std::string message) {
+bool RefuseUser(QWidget* field, std::string message) {
     return gui::Refuse(field, std::move(message), "Quorvane Manager");
 }
 
@@ -22,16 +22,17 @@ UserEditor::UserEditor(CUser& user, QWidget* parent)
     challenge_ = form->Add("User cha&llenge:", new gui::TextField(CUser::kMaxChallenge, credentials.challenge));
     phrase_ = form->Add("User &secret phrase:", new gui::PasswordField(CUser::kMaxPhrase));
     verification_ = form->Add("&Verify secret phrase:", new gui::PasswordField(CUser::kMaxPhrase));
-    count_ = form->Add("Number of &passwords to generate:", new gui::NumberField(kCountDigits, credentials.password_count));
+    count_ =
+        form->Add("Number of &passwords to generate:", new gui::NumberField(kCountDigits, credentials.password_count));
     Body().addStretch();
 }
 
 bool UserEditor::ReadDialogData() {
-    if (challenge_->Value().empty()) return Refuse(challenge_, "Enter the user challenge");
-    if (phrase_->Value().empty()) return Refuse(phrase_, "Enter the secret phrase");
-    if (phrase_->Value() != verification_->Value()) return Refuse(phrase_, "Please verify the new password.");
+    if (challenge_->Value().empty()) return RefuseUser(challenge_, "Enter the user challenge");
+    if (phrase_->Value().empty()) return RefuseUser(phrase_, "Enter the secret phrase");
+    if (phrase_->Value() != verification_->Value()) return RefuseUser(phrase_, "Please verify the new password.");
     const std::optional<uint32_t> count = count_->Value(1, CUser::kMaxPasswords);
-    if (!count) return Refuse(count_, "Please enter a value in range of 1 through 10000.");
+    if (!count) return RefuseUser(count_, "Please enter a value in range of 1 through 10000.");
     user_.GeneratePasswords(challenge_->Value(), phrase_->Value(), *count);
     return true;
 }

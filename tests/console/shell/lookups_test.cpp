@@ -58,8 +58,9 @@ TEST(NameResolverTest, CachesEveryResultAndAnswersThoseStillThere) {
     std::vector<std::string> cached;
     std::vector<std::string> answers;
     const auto note = [&](const std::optional<std::string>& name) { answers.push_back(name.value_or("none")); };
-    NameResolver resolver([&](uint32_t, const std::string& name) { cached.push_back(name); },
-                          [](uint32_t address) { return address == 1 ? std::optional(std::string(60, 'x')) : std::nullopt; });
+    NameResolver resolver(
+        [&](uint32_t, const std::string& name) { cached.push_back(name); },
+        [](uint32_t address) { return address == 1 ? std::optional(std::string(60, 'x')) : std::nullopt; });
     QObject view;
     resolver.SetEnabled(false);
     resolver.AddResolveRequest(9, &view, note);

@@ -121,8 +121,8 @@ TEST_F(ObjectStoreTest, AFailedChangeLeavesFileAndMemoryAsTheyWere) {
         EXPECT_EQ(store_.RemoveObject(id), Result::StoreNotWritten);
     }
     EXPECT_THAT(messages_.Take(), AllOf(testing::SizeIs(3), testing::Each(HasSubstr("cannot be written"))));
-    EXPECT_EQ(store_.Change({[&] { return store_.RemoveObject(id); },
-                             [&] { return store_.SetSetting("a", "b", "c\n[Host1]"); }}),
+    EXPECT_EQ(store_.Change(
+                  {[&] { return store_.RemoveObject(id); }, [&] { return store_.SetSetting("a", "b", "c\n[Host1]"); }}),
               Result::InvalidValue);
     EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("line break")));
 
@@ -167,7 +167,8 @@ TEST_F(ObjectStoreTest, TheLastIdIs4998) {
     std::string table = "11";
     for (int id = 1; id < 4998; ++id) table += ",3";
     ReplaceStoreFile(
-        "[GlobalPropert0]\nwMaxObjIDVal=4998\nBufferLenSGDBDesc0=4998\nDataStrNumbSGDBDesc0=1\nDataSGDBDesc00=" + table);
+        "[GlobalPropert0]\nwMaxObjIDVal=4998\nBufferLenSGDBDesc0=4998\nDataStrNumbSGDBDesc0=1\nDataSGDBDesc00=" +
+        table);
     Restart();
     EXPECT_EQ(AddHost(store_, "last", 1), 4998);
     Restart();

@@ -114,7 +114,8 @@ TEST_F(ObjectsTest, AHostsTrafficLimitCoversItsAddressOnceLoaded) {
     host.SetAddress(Ipv4(10, 1, 1, 5), "mx");
     host.SetTrafficControl({.enabled = true, .actions = TrafficControl::kSuspend, .suspend_minutes = 15});
     const ObjectId id = AddObject(host, "mail");
-    EXPECT_EQ(RecordOf(id), (Bytes{10, 1, 1, 5, 'm', 'x', 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 32, 0, 15, 0}));
+    EXPECT_EQ(RecordOf(id),
+              (Bytes{10, 1, 1, 5, 'm', 'x', 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 0, 32, 0, 15, 0}));
 
     const CHost loaded = *LoadObject<CHost>(store_, id);
     EXPECT_EQ(loaded.GetHostName(), "mx");
@@ -153,7 +154,8 @@ TEST_F(ObjectsTest, ServicesThatTheDriverMatchesByPortStartWithAllPorts) {
     for (const auto& [protocol, last_port] : {std::pair<uint8_t, uint8_t>{47, 0}, {6, 255}, {17, 255}}) {
         CService service(store_, ObjectType::ProtocolService);
         service.SetProtocol(protocol);
-        EXPECT_EQ(RecordOf(AddObject(service, "proto")), (Bytes{protocol, 0, 0, 0, 255, 255, 0, 0, last_port, last_port}));
+        EXPECT_EQ(RecordOf(AddObject(service, "proto")),
+                  (Bytes{protocol, 0, 0, 0, 255, 255, 0, 0, last_port, last_port}));
         store_.RemoveObject(service.GetId());
     }
     EXPECT_EQ(CService(store_, ObjectType::UdpService).GetDestinationPorts(), RulePorts::Only(0));
@@ -187,13 +189,19 @@ TEST_F(ObjectsTest, AnAgentIsItsRecordAndFourKeys) {
     CAgent agent(store_);
     EXPECT_TRUE(agent.UsesDefaultKey());
     EXPECT_EQ(agent.Settings().key, "90517396");
-    agent.Settings() = {.address = Ipv4(10, 0, 0, 1), .host_name = "gw", .internet_address = "192.0.2.1",
-                        .vpn_id = "0123456789abcdef", .key = "short", .status = AgentStatus::Observing,
-                        .max_bandwidth = 128, .firewall_strategy = 9, .firewall_counters_time = 5};
+    agent.Settings() = {.address = Ipv4(10, 0, 0, 1),
+                        .host_name = "gw",
+                        .internet_address = "192.0.2.1",
+                        .vpn_id = "0123456789abcdef",
+                        .key = "short",
+                        .status = AgentStatus::Observing,
+                        .max_bandwidth = 128,
+                        .firewall_strategy = 9,
+                        .firewall_counters_time = 5};
     const ObjectId id = AddObject(agent, "gw");
 
-    EXPECT_EQ(RecordOf(id), (Bytes{255, 255, 0, 0, 0, 0, 10, 0, 0, 1, 'g', 'w', 0, 9, 0, 1, 0, 5, 0, 0, 0, 255, 255,
-                                   0, 0, 0, 0, 60, 0, 30, 0, 7, 0, 's', 'h', 'o', 'r', 't', 0, 0, 0}));
+    EXPECT_EQ(RecordOf(id), (Bytes{255, 255, 0, 0, 0, 0, 10, 0, 0,  1, 'g', 'w', 0,   9,   0,   1,   0,   5, 0, 0, 0,
+                                   255, 255, 0, 0, 0, 0, 60, 0, 30, 0, 7,   0,   's', 'h', 'o', 'r', 't', 0, 0, 0}));
     EXPECT_THAT(StoreText(store_), HasSubstr("MaxBandwidth=128\nAgentStatus=536870912\nAgentInternetIP=192.0.2.1\n"));
     Restart();
     EXPECT_EQ(LoadObject<CAgent>(store_, id)->Settings(), agent.Settings());
