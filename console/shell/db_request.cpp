@@ -80,6 +80,12 @@ void CDBRequest::Deliver(std::optional<LookupEntry> entry) {
     QTimer::singleShot(0, this, [answer = std::move(answer_), entry = std::move(entry)] { answer(entry); });
 }
 
+std::optional<std::string> FindServiceName(uint16_t port, uint16_t protocol) {
+    const auto known = ReadDatabase<protoent>(getprotobynumber_r, protocol);
+    const auto service = ReadDatabase<servent>(getservbyport_r, htons(port), known ? known->name.c_str() : nullptr);
+    return service ? std::optional(service->name) : std::nullopt;
+}
+
 std::string LookupErrorText(CDBRequest::Kind kind, std::string_view name) {
     if (kind == CDBRequest::Kind::Host) return fmt::sprintf("Unknouwn IP name. Cannot locate host  \" %s \".", name);
     return fmt::sprintf("Cannot initiate %s search for object \"%s\", error %d: %s",

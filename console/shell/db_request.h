@@ -34,6 +34,9 @@ private:
     std::optional<int> host_lookup_;
 };
 
+// What the system's service database calls a port of this protocol, or of any if the protocol is unknown to it.
+std::optional<std::string> FindServiceName(uint16_t port, uint16_t protocol);
+
 // What to tell the administrator of a lookup for the object `name` that found nothing.
 std::string LookupErrorText(CDBRequest::Kind kind, std::string_view name);
 

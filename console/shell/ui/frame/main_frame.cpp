@@ -104,9 +104,10 @@ void CCommunWnd::SetControllingPassword(std::string password) {
     commands_.Action(MenuCommand::Lock).setEnabled(!controlling_password_.empty());
 }
 
-void CCommunWnd::AskControllingPassword() {
+void CCommunWnd::AskControllingPassword(const std::function<void(QDialog&)>& opened) {
     const QScopedValueRollback asking(asking_for_password_, true);
     CControllingPasswordDlg dialog(this);
+    if (opened) opened(dialog);
     if (dialog.Run()) SetControllingPassword(dialog.Password());
 }
 

@@ -52,7 +52,8 @@ public:
     const std::string& GetControllingPassword() const { return controlling_password_; }
     void SetControllingPassword(std::string password);
     // Insists on a password. Other agents' log-ins go on meanwhile, and must not ask a second time.
-    void AskControllingPassword();
+    // `opened` gets the dialog, for a caller that may have to end it.
+    void AskControllingPassword(const std::function<void(QDialog&)>& opened = {});
     bool IsAskingForPassword() const { return asking_for_password_; }
 
     // Shows the main window and its children where they were left, and starts the tick.

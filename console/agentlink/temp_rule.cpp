@@ -1,0 +1,51 @@
+#include "console/agentlink/temp_rule.h"
+
+#include <algorithm>
+
+#include "console/shell/address_objects.h"
+#include "console/shell/service.h"
+#include "protocol/ip.h"
+#include "protocol/rule_messages.h"
+
+namespace quorvane::console {
+
+std::optional<RuleAddresses> TempRuleAddresses(ObjectStore& store, ObjectId chosen, uint32_t preset) {
+    if (chosen == kNoObject) return preset != 0 ? std::optional(RuleAddresses::Host(preset)) : std::nullopt;
+    const auto object = LoadAddressObject(store, chosen);
+    if (!object) return std::nullopt;
+    const AddressRange range = object->GetAddressRange();
+    return RuleAddresses::Range(range.first, range.last);
+}
+
+std::optional<RuleService> TempRuleService(ObjectStore& store, ObjectId chosen, const CommandPreset& preset) {
+    if (chosen == kNoObject) {
+        if (preset.protocol == kProtocolAny) return std::nullopt;
+        // Of the two ports of a conversation, the lower is taken for the server's.
+        return RuleService{.protocol = preset.protocol,
+                           .destination_ports = RulePorts::Only(std::min(preset.source_port, preset.destination_port))};
+    }
+    const auto service = LoadObject<CService>(store, chosen);
+    if (!service) return std::nullopt;
+    AgentRule rule;
+    service->FillAgentRule(RuleSide::Destination, rule);
+    return RuleService{rule.protocol, rule.source_ports, rule.destination_ports};
+}
+
+TempRuleRecord SuspensionRule(uint32_t host, std::optional<uint32_t> peer, uint16_t minutes) {
+    constexpr auto kAnyHost = RuleAddresses::Range(1, kAllOnesAddress - 1);
+    return {.source = RuleAddresses::Host(host),
+            .destination = peer ? RuleAddresses::Host(*peer) : kAnyHost,
+            .minutes = minutes};
+}
+
+Command BuildTempRuleMsg(const TempRuleRecord& record) {
+    const AgentRule rule{.source = record.source,
+                         .destination = record.destination,
+                         .protocol = record.service.protocol,
+                         .source_ports = record.service.source_ports,
+                         .destination_ports = record.service.destination_ports,
+                         .action = record.action};
+    return {{Request::LoadTempRules, {EncodeTempRuleMessage(rule, record.minutes)}}};
+}
+
+}  // namespace quorvane::console
