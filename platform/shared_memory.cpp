@@ -46,8 +46,11 @@ bool SharedMemory::Hold(const std::filesystem::path& path, const Initialiser& in
 }
 
 bool SharedMemory::Map(const Initialiser& initialise) {
+    // Not through the descriptor that holds the lock: a mapping can outlive its killed process by a moment, and would
+    // keep the lock for as long.
+    const UniqueFd mapped(file_ ? open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW) : -1);
     void* memory =
-        mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED | (file_ ? 0 : MAP_ANONYMOUS), file_.Get(), 0);
+        mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_SHARED | (file_ ? 0 : MAP_ANONYMOUS), mapped.Get(), 0);
     if (memory == MAP_FAILED) return false;
     memory_ = memory;
     if (!existed_) initialise(memory_);
