@@ -6,11 +6,13 @@
 #include <fmt/format.h>
 
 #include "platform/named_objects.h"
+#include "platform/program_names.h"
 #include "platform/services/service_control.h"
 #include "platform/services/service_entry.h"
 #include "platform/services/stop_signals.h"
 #include "platform/socket.h"
 #include "platform/text.h"
+#include "setup/services/first_settings.h"
 #include "setup/services/service_manager.h"
 
 namespace quorvane::setup {
@@ -42,6 +44,13 @@ ServiceResult Status() {
     return {.ok = answer.driver_running && status.state == ServiceState::Running};
 }
 
+ServiceResult ListPrograms() {
+    for (const ProgramFile& file : kProgramFiles) {
+        if (file.delivered) fmt::print("{}\n", file.name);
+    }
+    return {.ok = true};
+}
+
 struct Command {
     std::string_view name;
     std::string_view help;
@@ -53,6 +62,8 @@ constexpr Command kCommands[] = {
     {"stop", "stop the service; the driver goes on filtering", StopService},
     {"status", "show both; the exit code is 0 only when both run", Status},
     {"shutdown", "stop the service, the driver and the manager; the card stays shut", ShutDownServices},
+    {"register", "record the installation's directory and give it its first settings", RegisterInstallation},
+    {"programs", "list the files that an installation consists of", ListPrograms},
     {"boot", "be the manager, in the foreground, and start the service", [] { return RunManager(true); }},
     {"manage", "be the manager, in the foreground, and wait for commands", [] { return RunManager(false); }},
 };
