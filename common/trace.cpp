@@ -35,6 +35,7 @@ constexpr std::pair<uint32_t, const char*> kRoleNames[] = {
 struct Trace {
     std::atomic<Handle> print_lock = kNoHandle;
     std::atomic<uint32_t> mask = 0;
+    std::atomic<bool> hold = false;
     size_t status_length = 0;  // under the print lock
 
     std::mutex remote_mutex;
@@ -64,6 +65,14 @@ void SetPrintLock(Handle mutex) {
     trace.print_lock = mutex;
 }
 
+void SetPrintHoldMode(bool hold) {
+    trace.hold = hold;
+}
+
+bool PrintHoldMode() {
+    return trace.hold;
+}
+
 void SetDebugMask(uint32_t mask) {
     trace.mask = mask;
 }
@@ -78,7 +87,7 @@ bool IsDebugged(Facility facility) {
 
 void PrintInfo(std::string_view text) {
     // A stalled terminal costs lines, and holds up no thread but the one that is writing to it.
-    const MutexOwnership printing(trace.print_lock, kPrintLockWait);
+    const MutexOwnership printing(trace.print_lock, trace.hold ? kForever : kPrintLockWait);
     if (!printing) return;
 
     std::string output;

@@ -13,6 +13,10 @@ namespace quorvane {
 // The named mutex that orders the lines of all processes. A program that sets none prints nothing.
 void SetPrintLock(Handle mutex);
 
+// In hold mode a line waits for its turn however long that takes; otherwise it is dropped after a moment.
+void SetPrintHoldMode(bool hold);
+bool PrintHoldMode();
+
 // Bit n lets category n print. Categories 0 to 5 are the facilities.
 void SetDebugMask(uint32_t mask);
 uint32_t DebugMask();

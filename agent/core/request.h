@@ -44,6 +44,11 @@ struct RequestContext {
     // Sends one reply at once, ahead of the handler's Answer; false when the manager did not get it.
     std::function<bool(Reply, ByteView)> send;
 
+    // The session's role, and whether it ends with this reply. The session takes over what the handler leaves here.
+    Role role = Role::None;
+    bool ends_session = false;
+    uint16_t version = 0;  // the manager's
+
     // Whether a request of this code and id has been applied already.
     bool IsRepeat() const { return table[code].applied_id == id; }
     void MarkApplied() { table[code].applied_id = id; }

@@ -1,0 +1,91 @@
+#include "agent/link/udp_link.h"
+
+#include <array>
+
+#include <fmt/printf.h>
+
+#include "common/trace.h"
+#include "platform/socket.h"
+
+namespace quorvane::agent {
+namespace {
+
+constexpr size_t kMaxReceivers = 16;
+constexpr size_t kShortestDatagram = 9;
+constexpr size_t kLongestDatagram = 6999;
+constexpr size_t kSyncCodeSize = 4;
+constexpr Milliseconds kPortCheckPeriod{1000};
+
+}  // namespace
+
+bool UdpLink::Start() {
+    port_ = agent_.configuration.Get().udp_port;
+    socket_ = OpenUdp({.port = port_});
+    if (!socket_) {
+        PrintInfo("UDP-socket not initialized");
+        return false;
+    }
+    thread_ = std::jthread(&UdpLink::UDP_Communication, this);
+    return true;
+}
+
+void UdpLink::Stop() {
+    if (thread_.joinable()) thread_.join();
+    const std::lock_guard lock(mutex_);
+    socket_.Reset();
+    registrations_.clear();
+}
+
+bool UdpLink::RegisterUdpReceiver(uint32_t code, Receiver receiver) {
+    const std::lock_guard lock(mutex_);
+    if (registrations_.size() == kMaxReceivers) return false;
+    registrations_.push_back({code, std::move(receiver)});
+    return true;
+}
+
+bool UdpLink::Qv_InsertToOut(ByteView datagram, Endpoint receiver) {
+    if (trace_sent) {
+        PrintInfo(
+            fmt::sprintf("CR UDP Frame is sent,     len = %d t-%d", datagram.size(), agent_.clock.Uptime().count()));
+    }
+    const std::lock_guard lock(mutex_);
+    return SendDatagram(socket_.Get(), receiver, datagram);
+}
+
+void UdpLink::UDP_Communication() {
+    std::array<uint8_t, kLongestDatagram> buffer;
+    while (WaitReadable(socket_.Get(), kPortCheckPeriod, &agent_.state.Stopping()) != IoResult::Stopped) {
+        const auto datagram = ReceiveDatagram(socket_.Get(), buffer);
+        if (datagram && datagram->size >= kShortestDatagram && datagram->size <= kLongestDatagram) {
+            Dispatch(ByteView(buffer).first(datagram->size), datagram->sender);
+        }
+        FollowConfiguredPort();
+    }
+}
+
+// A manager can move the port, and from then on the driver exempts only the new one.
+void UdpLink::FollowConfiguredPort() {
+    const uint16_t port = agent_.configuration.Get().udp_port;
+    if (std::exchange(port_, port) == port) return;
+    UniqueFd socket = OpenUdp({.port = port});
+    PrintInfo(socket ? "UDP-socket refreshed" : "UDP-socket not refreshed");
+    const std::lock_guard lock(mutex_);
+    if (socket) socket_ = std::move(socket);
+}
+
+void UdpLink::Dispatch(ByteView datagram, Endpoint sender) {
+    if (trace_received) {
+        PrintInfo(
+            fmt::sprintf("CR UDP Frame is received, len = %d; t-%d  ", datagram.size(), agent_.clock.Uptime().count()));
+    }
+    const uint32_t code = ByteReader(datagram.subspan(kSyncCodeSize)).BigU32();
+    // A copy, since a receiver may well send.
+    std::unique_lock lock(mutex_);
+    const std::vector<Registration> registrations = registrations_;
+    lock.unlock();
+    for (const Registration& registration : registrations) {
+        if (registration.code == code) registration.receiver(datagram, sender);
+    }
+}
+
+}  // namespace quorvane::agent

@@ -1,0 +1,104 @@
+// The agent program, from its start to its stop, on a host without a driver.
+
+#include <gmock/gmock.h>
+
+#include "platform/socket.h"
+#include "tests/support/gateway/gateway.h"
+
+namespace quorvane::test {
+namespace {
+
+using testing::AllOf;
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+class AgentLife : public testing::Test {
+protected:
+    Job RunAgent(const std::vector<std::string>& arguments = {}) { return host.Start(gateway.File("Vek"), arguments); }
+
+    Host host;
+    Gateway gateway{host, ""};
+};
+
+TEST_F(AgentLife, StartsOnceAndStopsInOrder) {
+    gateway.Start();
+    EXPECT_TRUE(gateway.Agent().WaitForOutput("None of Quorvane Drivers encountered ! ! !"));
+    EXPECT_EQ(std::filesystem::file_size(gateway.File("IN_QUORV.log")), 256064u);
+
+    Job second = RunAgent();
+    EXPECT_EQ(second.Finish(), 1);
+    EXPECT_THAT(second.Output(), HasSubstr("Error 1 creating the Main_Quorvane_Semaphore."));
+
+    Manager commander = gateway.Commander();
+    EXPECT_EQ(gateway.StopAgent(), 0);
+    EXPECT_THAT(gateway.Agent().Output(),
+                testing::ContainsRegex("4500 msec.*3000 msec.*1500 msec.*processor completed"));
+
+    gateway.StartAgent();
+    EXPECT_THAT(IdsOf(gateway.Commander().FetchLog()),
+                ElementsAre(LogId::ConfigReadError, LogId::AgentStarted, LogId::ManagerLogIn, LogId::BecameCommander,
+                            LogId::ManagerLogOut, LogId::AgentStopped, LogId::AgentStarted, LogId::ManagerLogIn,
+                            LogId::BecameCommander));
+}
+
+TEST_F(AgentLife, ANewKeyOutlastsACrashAndTheCommanderPasswordDoesNot) {
+    gateway.Start();
+    Manager commander = gateway.Commander();
+    EXPECT_EQ(commander.Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
+    EXPECT_EQ(std::filesystem::status(gateway.File("QuorSyst.ini")).permissions(), std::filesystem::perms(0600));
+    gateway.RestartAgent();
+
+    // Nothing that was deciphered under the real key may come back in the clear.
+    const Response refusal = gateway.Connect().LogIn(Role::Commander);
+    EXPECT_EQ(refusal.code, Reply::DecryptionFailed);
+    EXPECT_THAT(Bytes(refusal.frame.begin() + 31, refusal.frame.end()), AllOf(testing::SizeIs(17), Each(0)));
+
+    EXPECT_NO_THROW(gateway.Connect("K3y-2024").LogInAsCommander("another one"));
+}
+
+TEST_F(AgentLife, APortInUseFailsTheStart) {
+    const struct {
+        UniqueFd (*occupy)();
+        const char* text;
+    } cases[] = {
+        {[] { return ListenTcp({.port = 1500}); }, "Unknown Error launching the Auxiliary Process."},
+        {[] { return OpenUdp({.port = 1501}); }, "Error initializing TCP/IP communication."},
+    };
+    for (const auto& [occupy, text] : cases) {
+        const UniqueFd socket = host.In(occupy);
+        Job agent = RunAgent();
+        EXPECT_EQ(agent.Finish(), 1);
+        EXPECT_THAT(agent.Output(), HasSubstr(text));
+        EXPECT_FALSE(std::filesystem::exists(gateway.File("QuorSyst.ini")));
+    }
+}
+
+TEST_F(AgentLife, SwitchesShowTheUsageAndUnlockTheKeyboard) {
+    Job usage = RunAgent({"/?"});
+    EXPECT_EQ(usage.Finish(), 0);
+    EXPECT_THAT(usage.Output(), AllOf(HasSubstr("QUORVANE [-H] [-D[<value>]]"), HasSubstr("20 - Dial-Up")));
+
+    gateway.Start({"-x", "/d1f"});
+    gateway.Agent().Type("-d\n");
+    EXPECT_TRUE(gateway.Agent().WaitForOutput("DebugInfo print mask:       1f (10+8+4+2+1)"));
+}
+
+TEST_F(AgentLife, TheKeyboardIsLockedUntilTheKeyIsTyped) {
+    gateway.Start();
+    gateway.Agent().Type("-l\n-!wrongkey\n-l\n-!" + DefaultKey() + "\nnoise\x1b-x\bzt7\n");
+    ASSERT_TRUE(gateway.Agent().WaitForOutput("Time sleep run client = 7 seconds"));
+    EXPECT_THAT(gateway.Agent().Output(),
+                AllOf(HasSubstr("Display this Help text"), Not(HasSubstr("session(s)")), Not(HasSubstr(DefaultKey()))));
+
+    gateway.Agent().Type("-l\n");
+    EXPECT_TRUE(gateway.Agent().WaitForOutput("0 Quorvane session(s)"));
+
+    // The end of its input is not the end of the agent.
+    gateway.Agent().CloseInput();
+    EXPECT_NO_THROW(gateway.Commander());
+}
+
+}  // namespace
+}  // namespace quorvane::test
