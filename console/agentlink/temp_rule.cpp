@@ -17,18 +17,19 @@ std::optional<RuleAddresses> TempRuleAddresses(ObjectStore& store, ObjectId chos
     return RuleAddresses::Range(range.first, range.last);
 }
 
-std::optional<RuleService> TempRuleService(ObjectStore& store, ObjectId chosen, const CommandPreset& preset) {
+std::optional<ServiceMatch> TempRuleService(ObjectStore& store, ObjectId chosen, const CommandPreset& preset) {
     if (chosen == kNoObject) {
         if (preset.protocol == kProtocolAny) return std::nullopt;
         // Of the two ports of a conversation, the lower is taken for the server's.
-        return RuleService{.protocol = preset.protocol,
-                           .destination_ports = RulePorts::Only(std::min(preset.source_port, preset.destination_port))};
+        return ServiceMatch{
+            .protocol = preset.protocol,
+            .destination_ports = RulePorts::Only(std::min(preset.source_port, preset.destination_port))};
     }
     const auto service = LoadObject<CService>(store, chosen);
     if (!service) return std::nullopt;
     AgentRule rule;
     service->FillAgentRule(RuleSide::Destination, rule);
-    return RuleService{rule.protocol, rule.source_ports, rule.destination_ports};
+    return ServiceMatch{rule.protocol, rule.source_ports, rule.destination_ports};
 }
 
 TempRuleRecord SuspensionRule(uint32_t host, std::optional<uint32_t> peer, uint16_t minutes) {

@@ -22,7 +22,7 @@ struct CommandPreset {
     std::string service = {};
 };
 
-struct RuleService {
+struct ServiceMatch {
     uint16_t protocol = 0;
     RulePorts source_ports = {};
     RulePorts destination_ports = {};
@@ -34,7 +34,7 @@ struct TempRuleRecord {
 
     RuleAddresses source = {};
     RuleAddresses destination = {};
-    RuleService service = {};
+    ServiceMatch service = {};
     uint16_t action = kActionIgnore;
     uint16_t minutes = 0;
 };
@@ -42,7 +42,7 @@ struct TempRuleRecord {
 // A chosen object if there is one, else what the preset gives. Nothing when that is 0 too, and for an object that
 // cannot stand there: a group, a user, or one that is gone.
 std::optional<RuleAddresses> TempRuleAddresses(ObjectStore& store, ObjectId chosen, uint32_t preset);
-std::optional<RuleService> TempRuleService(ObjectStore& store, ObjectId chosen, const CommandPreset& preset);
+std::optional<ServiceMatch> TempRuleService(ObjectStore& store, ObjectId chosen, const CommandPreset& preset);
 
 // Ignores all that a host sends, to anyone or to one peer.
 TempRuleRecord SuspensionRule(uint32_t host, std::optional<uint32_t> peer, uint16_t minutes);
