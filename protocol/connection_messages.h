@@ -4,8 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "protocol/byte_reader.h"
-#include "protocol/byte_writer.h"
+#include "protocol/ip.h"
 
 // What an agent reports of the traffic under way. "Sent" is towards the card and "received" from it, whichever host
 // is the monitored one.
@@ -66,7 +65,11 @@ struct ConnectionsPart {
 Bytes EncodeConnectionsPart(uint32_t number, std::span<const ConnectionRecord> records);
 std::optional<ConnectionsPart> DecodeConnectionsPart(ByteView body);
 
-// The ports are 0 for protocols other than TCP and UDP.
+constexpr bool HasPorts(uint16_t protocol) {
+    return protocol == kProtocolTcp || protocol == kProtocolUdp;
+}
+
+// The ports are 0 for a protocol that has none.
 struct SessionKey {
     uint32_t source = 0;
     uint32_t destination = 0;

@@ -7,6 +7,7 @@
 #include <fmt/chrono.h>
 #include <fmt/printf.h>
 
+#include "agent/core/debug_text.h"
 #include "common/tasks.h"
 #include "common/trace.h"
 
@@ -38,9 +39,8 @@ int64_t Seconds(Milliseconds time) {
 }
 
 void ShowOrigin(const StrategyIdentity& strategy) {
-    const Bytes loader = ByteWriter().BigU32(strategy.manager).Take();
     Show(fmt::sprintf("    Created %s,  Modified %s,", DateTimeText(strategy.created), DateTimeText(strategy.updated)));
-    Show(fmt::sprintf("      Loaded by %3d.%03d.%03d.%03d,  Installed %s.", loader[0], loader[1], loader[2], loader[3],
+    Show(fmt::sprintf("      Loaded by %s,  Installed %s.", PaddedAddress(strategy.manager),
                       DateTimeText(strategy.installed)));
 }
 
