@@ -1,0 +1,147 @@
+#include "agent/firewall/temp_rules.h"
+
+#include <fmt/format.h>
+
+#include "common/trace.h"
+#include "platform/address.h"
+#include "protocol/envelope.h"
+#include "protocol/record_codec.h"
+
+namespace quorvane::agent {
+namespace {
+
+constexpr uint16_t kMinutesLeftAtInvitation = 2;
+constexpr size_t kUserNameSize = 32;
+constexpr size_t kGrantReserved = 6;
+constexpr size_t kReportedNameLength = 9;
+
+uint16_t MinutesLeft(uint16_t lifetime) {
+    return lifetime == UINT16_MAX ? lifetime : lifetime + 1;
+}
+
+AgentRule BlockingRule(uint32_t address, uint16_t protocol) {
+    return {.source = RuleAddresses::Host(address), .destination = RuleAddresses::Range(0, UINT32_MAX),
+            .protocol = protocol, .action = kActionIgnore, .answer_rule = 0, .list_type = {}};
+}
+
+}  // namespace
+
+void PrintAuthentication(uint32_t address, std::string_view user, std::string_view text) {
+    PrintDebug(Facility::Authentication, fmt::format("  AUTH request from {} {} \n             {}", hostadtoa(address), user.empty() ? "->" : user, text));
+}
+
+void EncodeTempRule(ByteWriter& out, const TempRule& rule) {
+    const UserGrant grant = rule.grant.value_or(UserGrant{});
+    out.U16(rule.id).U16(rule.minutes_left).U32(static_cast<uint32_t>(rule.kind));
+    out.U32(grant.address).U32(rule.grant ? GetEmblemBySlot(kClientSlot) : 0).U16(grant.flags).U16(grant.answer_port);
+    out.U32(grant.request_counter).Text(grant.user, kUserNameSize).Zeros(kGrantReserved);
+    EncodeFwRuleRecord(out, {rule.rule});
+    out.U32(0);  // the link to the record before, which no reader needs
+}
+
+std::optional<TempRule> DecodeTempRule(ByteReader& in) {
+    TempRule rule{.id = in.U16(), .minutes_left = in.U16(), .kind = TempRuleKind{in.U32()}};
+    const uint32_t address = in.U32();
+    const bool for_user = in.U32() == GetEmblemBySlot(kClientSlot);
+    const UserGrant grant{address, in.U16(), in.U16(), in.U32(), in.Text(kUserNameSize)};
+    if (for_user) rule.grant = grant;
+    in.Skip(kGrantReserved);
+    rule.rule = Field(DecodeFwRuleRecord(in)).rule;
+    in.Skip(sizeof(uint32_t));
+    return IfWhole(in, rule);
+}
+
+LogRecord RuleEvent(LogId id, const AgentRule& rule) {
+    return {.id = id, .source = rule.source.low, .source_range = rule.source.high,
+            .source_port = rule.source_ports.low, .source_port_range = rule.source_ports.high,
+            .destination = rule.destination.low, .destination_range = rule.destination.high,
+            .destination_port = rule.destination_ports.low, .destination_port_range = rule.destination_ports.high,
+            .protocol = rule.protocol, .action = rule.action};
+}
+
+bool TempRules::Add(TempRule record) {
+    const std::optional<uint16_t> id = driver_.AddFwTempRule({record.rule});
+    if (!id) return false;
+    record.id = *id;
+    rules_.push_front(std::move(record));
+    return true;
+}
+
+bool TempRules::AddTempRule(const AgentRule& rule, uint16_t minutes) {
+    const std::lock_guard lock(mutex_);
+    return Add({.minutes_left = MinutesLeft(minutes), .rule = rule});
+}
+
+bool TempRules::AddAuthTempRule(const AgentRule& rule, uint16_t minutes, const UserGrant& grant) {
+    const std::lock_guard lock(mutex_);
+    return Add({.minutes_left = MinutesLeft(minutes), .grant = grant, .rule = rule});
+}
+
+void TempRules::BlockHost(uint32_t address, uint16_t minutes, uint16_t protocol) {
+    const AgentRule rule = BlockingRule(address, protocol);
+    const std::lock_guard lock(mutex_);
+    const auto blocked = std::ranges::find_if(rules_, [&](const TempRule& held) { return held.kind == TempRuleKind::Blocking && held.rule == rule; });
+    if (blocked != rules_.end()) {
+        blocked->minutes_left = MinutesLeft(minutes);
+    } else if (Add({.minutes_left = MinutesLeft(minutes), .kind = TempRuleKind::Blocking, .rule = rule})) {
+        services_.log.WriteLogEvent({.id = LogId::DisablingRuleCreated, .source = address, .protocol = protocol, .action = rule.action});
+    }
+}
+
+std::vector<UserGrant> TempRules::AgeTempRules() {
+    std::vector<UserGrant> ending;
+    const std::lock_guard lock(mutex_);
+    rules_.remove_if([&](TempRule& held) {
+        if (held.grant && held.minutes_left == kMinutesLeftAtInvitation) ending.push_back(*held.grant);
+        if (held.minutes_left-- > 0) return false;
+        const LogId event = held.kind == TempRuleKind::Blocking ? LogId::DisablingRuleRemoved : LogId::TempRuleExpired;
+        services_.log.WriteLogEvent(RuleEvent(event, held.rule));
+        driver_.RemoveFwTempRule(held.id);
+        return true;
+    });
+    return ending;
+}
+
+void TempRules::RemoveUserRules(uint32_t address) {
+    const std::lock_guard lock(mutex_);
+    rules_.remove_if([&](const TempRule& held) {
+        if (!held.grant || held.rule.source.low != address) return false;
+        driver_.RemoveFwTempRule(held.id);
+        ReportLogOut(*held.grant);
+        return true;
+    });
+}
+
+void TempRules::ReportLogOut(const UserGrant& grant) const {
+    PrintAuthentication(grant.address, grant.user, " LOGOUT , rule deleted");
+    const std::string name = grant.user.substr(0, kReportedNameLength);
+    if (grant.flags & kActionAlert) {
+        services_.alerts.QueueAlert({.source = grant.address, .action = AlertRecord::kUserAction,
+                                     .id = AlertId::UserLoggedOff, .filter_name = name});
+    }
+    if (grant.flags & kActionLog) {
+        services_.log.WriteLogEvent({.id = LogId::UserLoggedOff, .source = grant.address,
+                                     .action = AlertRecord::kUserAction, .name = name});
+    }
+}
+
+bool TempRules::ClearRuleTable() {
+    const std::lock_guard lock(mutex_);
+    if (!driver_.ClearFwRules()) return false;
+    rules_.clear();
+    return true;
+}
+
+std::vector<TempRule> TempRules::Entries() const {
+    const std::lock_guard lock(mutex_);
+    return {rules_.begin(), rules_.end()};
+}
+
+void TempRules::Restore(const std::vector<TempRule>& saved) {
+    const std::lock_guard lock(mutex_);
+    for (const FwRuleImage& left_over : Field(driver_.ReadFwTempRules())) driver_.RemoveFwTempRule(left_over.id);
+    rules_.clear();
+    for (auto oldest = saved.rbegin(); oldest != saved.rend(); ++oldest) Add(*oldest);
+}
+
+}  // namespace quorvane::agent

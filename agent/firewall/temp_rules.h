@@ -1,0 +1,85 @@
+#pragma once
+
+#include <list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "agent/core/agent_facility.h"
+#include "agent/core/driver_link.h"
+
+namespace quorvane::agent {
+
+// The log-in for which a rule was opened.
+struct UserGrant {
+    uint32_t address = 0;
+    uint16_t flags = 0;  // kActionAlert and kActionLog: how the log-out is reported
+    uint16_t answer_port = 0;
+    uint32_t request_counter = 0;
+    std::string user;
+
+    bool operator==(const UserGrant&) const = default;
+};
+
+// One line of the authentication trace.
+void PrintAuthentication(uint32_t address, std::string_view user, std::string_view text);
+
+enum class TempRuleKind : uint32_t { Added = 1, Blocking = 2 };
+
+struct TempRule {
+    static constexpr size_t kSize = 122;
+
+    uint16_t id = 0;  // the driver's
+    uint16_t minutes_left = 0;
+    TempRuleKind kind = TempRuleKind::Added;
+    std::optional<UserGrant> grant;
+    AgentRule rule;
+
+    bool operator==(const TempRule&) const = default;
+};
+
+void EncodeTempRule(ByteWriter& out, const TempRule& rule);
+std::optional<TempRule> DecodeTempRule(ByteReader& in);
+
+// The rules that are in the driver for a limited time. Any thread may use it.
+class TempRules {
+public:
+    TempRules(const AgentServices& services, const DriverLink& driver) : services_(services), driver_(driver) {}
+
+    // False when the driver refuses the rule. A lifetime of n minutes ends at the (n + 2)-th minute pass.
+    bool AddTempRule(const AgentRule& rule, uint16_t minutes);
+    bool AddAuthTempRule(const AgentRule& rule, uint16_t minutes, const UserGrant& grant);
+
+    // Drops what the host sends, or does so for longer if it is blocked already.
+    void BlockHost(uint32_t address, uint16_t minutes, uint16_t protocol);
+
+    // The minute pass. It returns the grants whose users should now be invited to log in again.
+    std::vector<UserGrant> AgeTempRules();
+
+    // A user's log-out.
+    void RemoveUserRules(uint32_t address);
+
+    // Empties the driver's whole rule table, and this list with it: the driver gives the same ids again.
+    bool ClearRuleTable();
+
+    // As they are saved: newest first.
+    std::vector<TempRule> Entries() const;
+
+    // Puts saved rules into the driver in place of any that an earlier run of the agent left there.
+    void Restore(const std::vector<TempRule>& saved);
+
+private:
+    bool Add(TempRule record);
+    void ReportLogOut(const UserGrant& grant) const;
+
+    const AgentServices& services_;
+    const DriverLink& driver_;
+    mutable std::mutex mutex_;
+    std::list<TempRule> rules_;
+};
+
+// The log event that describes a rule.
+LogRecord RuleEvent(LogId id, const AgentRule& rule);
+
+}  // namespace quorvane::agent
