@@ -45,7 +45,8 @@ std::optional<std::array<uint8_t, N>> TakeFilterFlags(std::string_view& text) {
 
 // An address in a width that lets the lines of a trace be read as columns.
 inline std::string PaddedAddress(uint32_t address) {
-    return fmt::sprintf("%3d.%03d.%03d.%03d", address >> 24, uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address));
+    return fmt::sprintf("%3d.%03d.%03d.%03d", address >> 24, uint8_t(address >> 16), uint8_t(address >> 8),
+                        uint8_t(address));
 }
 
 constexpr const char* kDebugFilterHelpHeading = "    To set the DebugPrintFilter use the follow format:";

@@ -108,7 +108,8 @@ bool DriverLink::LoadNatTable(const NatTableImage& image) const {
 }
 
 bool DriverLink::SetNatAgentPorts(uint16_t tcp_port, uint16_t udp_port) const {
-    return Call(kNat, kIoctlNatSetAgentPorts, Encoded(EncodeNatAgentPorts, {.tcp_port = tcp_port, .udp_port = udp_port}));
+    return Call(kNat, kIoctlNatSetAgentPorts,
+                Encoded(EncodeNatAgentPorts, {.tcp_port = tcp_port, .udp_port = udp_port}));
 }
 
 std::optional<NatCounters> DriverLink::GetNatCounters() const {

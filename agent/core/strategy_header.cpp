@@ -50,8 +50,11 @@ std::optional<StoredHeader> ReadStrategyHeader(ByteReader& in, StrategyFormat fo
 }
 
 StrategyIdentity IdentityOnArrival(const StrategyLabel& label, const Clock& clock) {
-    return {.name = UpperCase(label.name.substr(0, kNameLength)), .installed = static_cast<uint32_t>(clock.Now()),
-            .updated = label.updated, .created = label.created, .manager = label.manager};
+    return {.name = UpperCase(label.name.substr(0, kNameLength)),
+            .installed = static_cast<uint32_t>(clock.Now()),
+            .updated = label.updated,
+            .created = label.created,
+            .manager = label.manager};
 }
 
 void PrintActivated(Facility facility) {

@@ -55,8 +55,8 @@ bool Matches(const FwDebugFilter::Address& wanted, uint32_t own_end, uint32_t ot
 }
 
 bool MatchesProtocol(uint8_t wanted, uint16_t protocol) {
-    return wanted == 0 || (protocol == kProtocolIcmp && (wanted & kIcmp)) || (protocol == kProtocolUdp && (wanted & kUdp)) ||
-           (protocol == kProtocolTcp && (wanted & kTcp));
+    return wanted == 0 || (protocol == kProtocolIcmp && (wanted & kIcmp)) ||
+           (protocol == kProtocolUdp && (wanted & kUdp)) || (protocol == kProtocolTcp && (wanted & kTcp));
 }
 
 bool Passes(const FwDebugFilter& filter, const FwEventRecord& record) {
@@ -83,10 +83,12 @@ std::string FrameLine(const FwEventRecord& record) {
     const FrameInfo& frame = record.frame;
     const std::string source = hostadtoa(frame.source);
     const std::string destination = hostadtoa(frame.destination);
-    const std::string ends = frame.protocol == kProtocolIcmp
-        ? fmt::sprintf(" %s  to %s ", source, destination)
-        : fmt::sprintf(" %s(%d to %s(%d ", source, frame.source_port, destination, frame.destination_port);
-    return fmt::sprintf("%2x %4d %s%s%s", frame.tag, frame.total_length, ProtocolText(record), ends, record.action & kActionPass ? "Pass." : "Drop.");
+    const std::string ends =
+        frame.protocol == kProtocolIcmp
+            ? fmt::sprintf(" %s  to %s ", source, destination)
+            : fmt::sprintf(" %s(%d to %s(%d ", source, frame.source_port, destination, frame.destination_port);
+    return fmt::sprintf("%2x %4d %s%s%s", frame.tag, frame.total_length, ProtocolText(record), ends,
+                        record.action & kActionPass ? "Pass." : "Drop.");
 }
 
 std::string HalfOpenLine(const FwEventRecord& record) {
@@ -129,8 +131,8 @@ void EventTrace::SetFwDebugFilter(std::string_view text) {
         for (const char* line : kHelp) ShowLine(line);
     }
     ShowLine("Settings now are: Flags=%x.%x.%x.%x.%x Src=%s Dst=%s", filter_.functions, filter_.common,
-                            filter_.protocols, filter_.source.flags, filter_.destination.flags,
-                            hostadtoa(filter_.source.address), hostadtoa(filter_.destination.address));
+             filter_.protocols, filter_.source.flags, filter_.destination.flags, hostadtoa(filter_.source.address),
+             hostadtoa(filter_.destination.address));
 }
 
 void EventTrace::TraceFwEvent(const FwEventRecord& record) const {

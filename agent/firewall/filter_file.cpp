@@ -29,7 +29,8 @@ const ConfigLayout& FilterFileLayout() {
         .name = "Filter.ini",
         .temporary_name = "Filter.f$i",
         // The first two are reserved.
-        .field_sizes = {4, 10, StrategyIdentity::kSize, FirewallSettings::kSize, FwParams::kSize, sizeof(FilterMode), HalfOpenSettings::kSize},
+        .field_sizes = {4, 10, StrategyIdentity::kSize, FirewallSettings::kSize, FwParams::kSize, sizeof(FilterMode),
+                        HalfOpenSettings::kSize},
         .record_sizes = {TempRule::kSize, TrafficQuota::kSize, IpNetwork::kSize, IpNetwork::kSize},
     };
     return layout;
@@ -40,9 +41,12 @@ ConfigContents EncodeFilterFile(const FilterFile& file) {
     return {
         .fields = {Bytes(), Bytes(), Encoded(EncodeStrategyIdentity, state.strategy),
                    Encoded(EncodeFirewallSettings, state.settings), Encoded(EncodeFwParams, state.params),
-                   ByteWriter().U16(static_cast<uint16_t>(state.mode)).Take(), Encoded(EncodeHalfOpenSettings, state.half_open)},
-        .lists = {EncodeEach(EncodeTempRule, file.temp_rules), EncodeEach(EncodeTrafficQuota, file.watch_lists.limited_hosts),
-                  EncodeEach(EncodeIpNetwork, file.watch_lists.monitored_networks), EncodeEach(EncodeIpNetwork, state.spoofing_networks)},
+                   ByteWriter().U16(static_cast<uint16_t>(state.mode)).Take(),
+                   Encoded(EncodeHalfOpenSettings, state.half_open)},
+        .lists = {EncodeEach(EncodeTempRule, file.temp_rules),
+                  EncodeEach(EncodeTrafficQuota, file.watch_lists.limited_hosts),
+                  EncodeEach(EncodeIpNetwork, file.watch_lists.monitored_networks),
+                  EncodeEach(EncodeIpNetwork, state.spoofing_networks)},
     };
 }
 

@@ -17,7 +17,8 @@ void FirewallConfiguration::Change(const std::function<void(FirewallState&)>& ed
 
 bool FirewallConfiguration::SetSpoofNetworks(std::span<const IpNetwork> networks) {
     Change([&](FirewallState& state) { state.spoofing_networks.assign(networks.rbegin(), networks.rend()); });
-    return driver_.ClearFwNetworks() && std::ranges::all_of(networks, [&](const IpNetwork& network) { return driver_.AddFwNetwork(network); });
+    return driver_.ClearFwNetworks() &&
+           std::ranges::all_of(networks, [&](const IpNetwork& network) { return driver_.AddFwNetwork(network); });
 }
 
 bool FirewallConfiguration::SaveFilterConfiguration() {

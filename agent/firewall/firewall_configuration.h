@@ -10,8 +10,13 @@ namespace quorvane::agent {
 // The firewall's settings in force, and their file. Any thread may use it.
 class FirewallConfiguration {
 public:
-    FirewallConfiguration(const AgentServices& services, const DriverLink& driver, TempRules& temp_rules, TrafficMonitor& monitor)
-        : services_(services), driver_(driver), temp_rules_(temp_rules), monitor_(monitor), file_(FilterFileLayout(), services.log) {}
+    FirewallConfiguration(const AgentServices& services, const DriverLink& driver, TempRules& temp_rules,
+                          TrafficMonitor& monitor)
+        : services_(services),
+          driver_(driver),
+          temp_rules_(temp_rules),
+          monitor_(monitor),
+          file_(FilterFileLayout(), services.log) {}
 
     FirewallState Get() const;
 

@@ -40,7 +40,8 @@ bool IsDue(uint32_t minute, uint32_t period) {
 std::vector<RequestRoute> FirewallFacility::Routes() {
     std::vector<RequestRoute> routes;
     for (const auto& route : kRoutes) {
-        routes.push_back({route.code, route.role, Facility::Firewall, std::bind_front(route.handler, std::ref(firewall_))});
+        routes.push_back(
+            {route.code, route.role, Facility::Firewall, std::bind_front(route.handler, std::ref(firewall_))});
     }
     return routes;
 }
@@ -75,8 +76,9 @@ void FirewallFacility::LoadFirewallAtStart() {
     if (!StrategyInForce().name.empty()) {
         const bool loaded = firewall_.installer.LoadCrFwStrategy();
         if (loaded) PrintActivated(Facility::Firewall);
-        firewall_.services.log.WriteLogEvent({.id = loaded ? LogId::FwStrategyActivated : LogId::FwStrategyActivationFailed,
-                                              .name = StrategyInForce().name});
+        firewall_.services.log.WriteLogEvent(
+            {.id = loaded ? LogId::FwStrategyActivated : LogId::FwStrategyActivationFailed,
+             .name = StrategyInForce().name});
     }
     firewall_.temp_rules.Restore(Field(temp_rules));
     firewall_.driver.SetFwFilterMode(configuration.Get().mode);
@@ -113,8 +115,11 @@ void FirewallFacility::MinutePass() {
 
 void FirewallFacility::ActiveSessionsMonitoring() {
     // Most sessions end when their answer rule expires. This finds those that never had one.
-    const auto idle_limit = [this] { return 2 * std::max<uint32_t>(firewall_.configuration.Get().params.idle_seconds, 1); };
-    while (firewall_.services.state.Pause(std::chrono::seconds(idle_limit()))) firewall_.monitor.EndIdleSessions(idle_limit());
+    const auto idle_limit = [this] {
+        return 2 * std::max<uint32_t>(firewall_.configuration.Get().params.idle_seconds, 1);
+    };
+    while (firewall_.services.state.Pause(std::chrono::seconds(idle_limit())))
+        firewall_.monitor.EndIdleSessions(idle_limit());
 }
 
 bool FirewallFacility::SetDebugFilter(std::string_view arguments) {

@@ -28,7 +28,12 @@ class FrameProcessor {
 public:
     FrameProcessor(const AgentServices& services, const DriverLink& driver, const FirewallHooks& hooks,
                    const FirewallConfiguration& configuration, const EventTrace& trace, TrafficMonitor& monitor)
-        : services_(services), driver_(driver), hooks_(hooks), configuration_(configuration), trace_(trace), monitor_(monitor) {}
+        : services_(services),
+          driver_(driver),
+          hooks_(hooks),
+          configuration_(configuration),
+          trace_(trace),
+          monitor_(monitor) {}
 
     // The thread: it runs for as long as the agent does.
     void FW_MainFrameProcessor();
@@ -37,7 +42,7 @@ public:
     size_t ReadEvents();
     void Process(std::span<FwEventRecord> records);
 
-    FrameTotals Totals() const;  // since the start
+    FrameTotals Totals() const;      // since the start
     FrameTotals TakeRecentTotals();  // since the last call
     DriverTableSizes TableSizes() const;
 

@@ -18,15 +18,25 @@ inline SessionKey KeyOf(const FrameInfo& frame) {
 }
 
 inline AlertRecord FrameAlert(AlertId id, const FrameInfo& frame, uint16_t action) {
-    return {.source = frame.source, .destination = frame.destination, .protocol = frame.protocol, .action = action,
-            .id = id, .source_port = frame.source_port, .destination_port = frame.destination_port};
+    return {.source = frame.source,
+            .destination = frame.destination,
+            .protocol = frame.protocol,
+            .action = action,
+            .id = id,
+            .source_port = frame.source_port,
+            .destination_port = frame.destination_port};
 }
 
 // `Ends` is a frame or a session's key.
 template <typename Ends>
 LogRecord FrameEvent(LogId id, const Ends& ends, uint16_t action) {
-    return {.id = id, .source = ends.source, .source_port = ends.source_port, .destination = ends.destination,
-            .destination_port = ends.destination_port, .protocol = ends.protocol, .action = action};
+    return {.id = id,
+            .source = ends.source,
+            .source_port = ends.source_port,
+            .destination = ends.destination,
+            .destination_port = ends.destination_port,
+            .protocol = ends.protocol,
+            .action = action};
 }
 
 }  // namespace quorvane::agent

@@ -24,7 +24,8 @@ std::optional<TrafficQuota> DecodeTrafficQuota(ByteReader& in);
 // The hosts that may move only so many bytes in a period.
 class LimitedHosts {
 public:
-    LimitedHosts(const FirewallSettings& settings, const Sanctions& sanctions) : settings_(settings), sanctions_(sanctions) {}
+    LimitedHosts(const FirewallSettings& settings, const Sanctions& sanctions)
+        : settings_(settings), sanctions_(sanctions) {}
 
     void AddLimitedHost(const LimitedHost& host) { quotas_.insert(quotas_.begin(), {host}); }
 

@@ -50,7 +50,8 @@ bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
 }
 
 bool ApplyReceivers(const AgentServices& services, const std::vector<AlertReceiver>& receivers) {
-    if (!services.configuration.ChangeAndSave([&](MainSettings& settings) { settings.alert_receivers = receivers; })) return false;
+    if (!services.configuration.ChangeAndSave([&](MainSettings& settings) { settings.alert_receivers = receivers; }))
+        return false;
     services.alerts.ForgetRepeats();
     return true;
 }
@@ -61,7 +62,9 @@ bool Apply(Firewall& firewall, PropertyKind kind, ByteView items) {
     switch (kind) {
         case PropertyKind::General: return ApplyGeneral(firewall, properties);
         case PropertyKind::AlertReceivers: return ApplyReceivers(firewall.services, properties.alert_receivers);
-        case PropertyKind::MonitoredNetworks: firewall.monitor.SetMonitoredNetworks(properties.monitored_networks); break;
+        case PropertyKind::MonitoredNetworks:
+            firewall.monitor.SetMonitoredNetworks(properties.monitored_networks);
+            break;
         case PropertyKind::LimitedHosts: firewall.monitor.SetLimitedHosts(properties.limited_hosts); break;
         case PropertyKind::SpoofingNetworks:
             if (!firewall.configuration.SetSpoofNetworks(properties.spoofing_networks)) return false;
@@ -85,8 +88,10 @@ Answer TakeFrame(Firewall& firewall, const RequestContext& request, std::optiona
 
     series->kind_complete = true;
     if (Apply(firewall, series->kind, series->items)) return Reply::NeedMore;
-    firewall.services.log.WriteLogEvent({.id = LogId::FwStrategyLoadFailed, .misc = static_cast<uint16_t>(series->kind),
-                                         .manager = request.peer, .name = firewall.configuration.Get().strategy.name});
+    firewall.services.log.WriteLogEvent({.id = LogId::FwStrategyLoadFailed,
+                                         .misc = static_cast<uint16_t>(series->kind),
+                                         .manager = request.peer,
+                                         .name = firewall.configuration.Get().strategy.name});
     return Reply::PropertyIncorrect;
 }
 

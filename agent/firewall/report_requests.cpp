@@ -89,9 +89,14 @@ Answer GetFwCounters(Firewall& firewall, RequestContext& request) {
     const FrameTotals totals = firewall.frames.Totals();
     const LogSizes log = firewall.services.log.GetLogSizes();
     const FirewallState state = firewall.configuration.Get();
-    const FwCountersReply reply{.dropped = totals.dropped, .rejected = totals.rejected, .passed = totals.passed,
-                                .log_capacity = log.capacity, .log_records = log.held, .driver = *counters,
-                                .mode = state.mode, .strategy = state.strategy,
+    const FwCountersReply reply{.dropped = totals.dropped,
+                                .rejected = totals.rejected,
+                                .passed = totals.passed,
+                                .log_capacity = log.capacity,
+                                .log_records = log.held,
+                                .driver = *counters,
+                                .mode = state.mode,
+                                .strategy = state.strategy,
                                 .local_time = GetCurrentLocalTime(firewall.services.clock)};
     return {Reply::Ok, Encoded(EncodeFwCountersReply, reply)};
 }
@@ -112,7 +117,8 @@ Answer GetStatistics(Firewall& firewall, RequestContext& request) {
 
 Answer GetActiveSessions(Firewall& firewall, RequestContext& request) {
     if (!request.body.empty()) return Reply::IncorrectData;
-    const std::vector<Bytes> bodies = EncodeSessionsParts(IsFirstAsking(request) ? firewall.monitor.Sessions() : std::vector<SessionItem>());
+    const std::vector<Bytes> bodies =
+        EncodeSessionsParts(IsFirstAsking(request) ? firewall.monitor.Sessions() : std::vector<SessionItem>());
     for (const Bytes& body : std::span(bodies).first(bodies.size() - 1)) {
         if (!request.send(Reply::NotLastSession, body)) return Answer::AlreadySent();
     }
@@ -121,7 +127,8 @@ Answer GetActiveSessions(Firewall& firewall, RequestContext& request) {
 
 Answer GetConnections(Firewall& firewall, RequestContext& request) {
     if (!request.body.empty()) return Reply::IncorrectData;
-    const std::vector<ConnectionRecord> records = IsFirstAsking(request) ? firewall.monitor.Connections() : std::vector<ConnectionRecord>();
+    const std::vector<ConnectionRecord> records =
+        IsFirstAsking(request) ? firewall.monitor.Connections() : std::vector<ConnectionRecord>();
     uint32_t number = 1;
     for (std::span rest(records); !rest.empty(); ++number) {
         const std::span now = rest.first(std::min(rest.size(), ConnectionsPart::kMaxRecords));

@@ -6,9 +6,10 @@
 namespace quorvane::agent {
 
 Answer LoadOldFilter(Firewall& firewall, RequestContext& request) {
-    return CollectList(request, DecodeFilterMessage(request.body), [&](const StrategyLabel& label, const std::vector<AgentRule>& rules) {
-        return firewall.installer.StoreRuleList(label, rules) ? Reply::NeedMore : Reply::SaveError;
-    });
+    return CollectList(request, DecodeFilterMessage(request.body),
+                       [&](const StrategyLabel& label, const std::vector<AgentRule>& rules) {
+                           return firewall.installer.StoreRuleList(label, rules) ? Reply::NeedMore : Reply::SaveError;
+                       });
 }
 
 Answer LoadComplexFilter(Firewall& firewall, RequestContext& request) {
@@ -40,8 +41,10 @@ Answer SetFirewallMode(Firewall& firewall, RequestContext& request) {
     if (!request.body.empty()) return Reply::IncorrectData;
     if (request.IsRepeat()) return Reply::Ok;
     const bool resume = request.code == Request::EnableFirewall;
-    if (!firewall.installer.SetFilterMode(resume ? FilterMode::Filtering : FilterMode::Suspended)) return Reply::SaveError;
-    firewall.services.log.WriteLogEvent({.id = resume ? LogId::FwResumed : LogId::FwSuspended, .manager = request.peer,
+    if (!firewall.installer.SetFilterMode(resume ? FilterMode::Filtering : FilterMode::Suspended))
+        return Reply::SaveError;
+    firewall.services.log.WriteLogEvent({.id = resume ? LogId::FwResumed : LogId::FwSuspended,
+                                         .manager = request.peer,
                                          .name = firewall.configuration.Get().strategy.name});
     // The mode is in force either way, but a restart would undo one that is not saved.
     if (!firewall.configuration.SaveFilterConfiguration()) return Reply::SaveError;

@@ -22,7 +22,8 @@ public:
     Sanctions(const AgentServices& services, TempRules& temp_rules) : services_(services), temp_rules_(temp_rules) {}
 
     void Impose(const Offence& offence, uint32_t host, uint16_t action, uint16_t suspend_minutes) const {
-        if (action & kActionAlert) services_.alerts.QueueAlert({.source = host, .action = kActionPass, .id = offence.alert});
+        if (action & kActionAlert)
+            services_.alerts.QueueAlert({.source = host, .action = kActionPass, .id = offence.alert});
         if (action & kActionLog) services_.log.WriteLogEvent({.id = offence.event, .source = host});
         if (action & kActionSuspend) temp_rules_.BlockHost(host, suspend_minutes, offence.blocked_protocol);
     }

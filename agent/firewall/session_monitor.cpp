@@ -71,8 +71,11 @@ SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, cons
     if (!CanBeginSession(record.frame) || sessions_.size() >= kMaxSessions) return nullptr;
     const SessionKey key = KeyOf(record.frame);
     Session& session = sessions_[key];
-    session = {.item = {.key = key, .start_time = now.seconds}, .number = ++sessions_begun_,
-               .first_direction = record.frame.direction, .rule_id = record.rule_id, .action = record.action,
+    session = {.item = {.key = key, .start_time = now.seconds},
+               .number = ++sessions_begun_,
+               .first_direction = record.frame.direction,
+               .rule_id = record.rule_id,
+               .action = record.action,
                .track = tracks_.OpenConnection(key, now.local)};
     if (session.rule_id != 0) by_rule_[session.rule_id] = &session;
     if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionStarted, key, session.action));
@@ -89,7 +92,8 @@ void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Momen
     // One of its hosts may have become a monitored one since it began.
     if (session.track == nullptr) session.track = tracks_.OpenConnection(session.item.key, now.local);
     if (session.track == nullptr) return;
-    tracks_.CountConnectionBytes(*session.track, sent ? ConnectionBytes{.sent = length} : ConnectionBytes{.received = length}, now.local);
+    tracks_.CountConnectionBytes(
+        *session.track, sent ? ConnectionBytes{.sent = length} : ConnectionBytes{.received = length}, now.local);
 }
 
 void SessionMonitor::End(Session& session, const Moment& now) {

@@ -18,7 +18,8 @@ public:
     // It bounds the memory that a flood can take. Further sessions pass unfollowed.
     static constexpr size_t kMaxSessions = 32'767;
 
-    SessionMonitor(const FirewallSettings& settings, ConnectionTracks& tracks, SuspiciousHosts& suspicious, EventLog& log)
+    SessionMonitor(const FirewallSettings& settings, ConnectionTracks& tracks, SuspiciousHosts& suspicious,
+                   EventLog& log)
         : settings_(settings), tracks_(tracks), suspicious_(suspicious), log_(log) {}
 
     void SessionEvent(SessionMode mode, const FwEventRecord& record, const Moment& now);

@@ -22,7 +22,8 @@ std::optional<StoredStrategy> DecodeRuleListFile(ByteView file, const Clock& clo
 
 std::optional<Bytes> EncodeStrategyFile(const StoredStrategy& strategy) {
     const bool converted = strategy.header.format == StrategyFormat::RuleList;
-    const auto items = EncodeRuleItems(converted ? TlvCode::ConvertedStrategy : TlvCode::ComplexStrategy, strategy.rules);
+    const auto items =
+        EncodeRuleItems(converted ? TlvCode::ConvertedStrategy : TlvCode::ComplexStrategy, strategy.rules);
     if (!items) return std::nullopt;
     ByteWriter out;
     EncodeStrategyHeader(out, strategy.header);
@@ -33,7 +34,8 @@ std::optional<Bytes> EncodeStrategyFile(const StoredStrategy& strategy) {
 std::optional<StoredStrategy> DecodeStrategyFile(ByteView file) {
     ByteReader in(file);
     const std::optional<StrategyHeader> header = DecodeStrategyHeader(in);
-    if (!header || (header->format != StrategyFormat::Combined && header->format != StrategyFormat::RuleList)) return std::nullopt;
+    if (!header || (header->format != StrategyFormat::Combined && header->format != StrategyFormat::RuleList))
+        return std::nullopt;
     in.Skip(sizeof(uint16_t));  // the number of rules, which the items tell as well
     auto rules = DecodeRuleItems(in.Take(in.U16()));
     if (!rules) return std::nullopt;

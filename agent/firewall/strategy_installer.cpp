@@ -58,7 +58,8 @@ bool StrategyInstaller::StorePending(std::string_view name, ByteView file) {
 
 Answer StrategyInstaller::ActivateFwStrategy(uint32_t manager) {
     std::unique_lock lock = LockStrategy();
-    if (!FileExists(InstalledFile(kPendingRuleListFile)) && !FileExists(InstalledFile(kPendingStrategyFile))) return Reply::Ok;
+    if (!FileExists(InstalledFile(kPendingRuleListFile)) && !FileExists(InstalledFile(kPendingStrategyFile)))
+        return Reply::Ok;
     const Answer answer = Activate(manager);
     lock.unlock();
     hooks_.activation_ended(answer.code == Reply::Ok);
@@ -70,15 +71,19 @@ Answer StrategyInstaller::Activate(uint32_t manager) {
     const std::optional<StoredStrategy> strategy = ReadPending(rule_list);
     const RefusedRules refused = strategy ? CheckCrFwStrategy(*strategy) : RefusedRules{};
     if (refused.count > 0) {
-        Print(fmt::sprintf(" %d rules not correct ! %X  - mask of Providers collisions ", refused.count, refused.algorithms));
+        Print(fmt::sprintf(" %d rules not correct ! %X  - mask of Providers collisions ", refused.count,
+                           refused.algorithms));
         Print(" Strategy not loaded ");
         Print("structure of Providers collision was sent");
         return {Reply::UnsupportedAlgorithms, EncodeRefusedRules(refused)};
     }
-    const bool committed = rule_list ? ConvertOldFilter(strategy)
-                                     : strategy && RenameFile(InstalledFile(kPendingStrategyFile), InstalledFile(kStrategyFile));
-    const bool in_force = committed && CommitCryptProperties() && Load(*strategy) && configuration_.SaveFilterConfiguration();
-    services_.log.WriteLogEvent({.id = in_force ? LogId::FwStrategyLoaded : LogId::FwStrategyLoadFailed, .manager = manager,
+    const bool committed =
+        rule_list ? ConvertOldFilter(strategy)
+                  : strategy && RenameFile(InstalledFile(kPendingStrategyFile), InstalledFile(kStrategyFile));
+    const bool in_force =
+        committed && CommitCryptProperties() && Load(*strategy) && configuration_.SaveFilterConfiguration();
+    services_.log.WriteLogEvent({.id = in_force ? LogId::FwStrategyLoaded : LogId::FwStrategyLoadFailed,
+                                 .manager = manager,
                                  .name = strategy ? strategy->header.identity.name : ""});
     return in_force ? Reply::Ok : Reply::SaveError;
 }
@@ -91,14 +96,17 @@ std::optional<StoredStrategy> StrategyInstaller::ReadPending(bool rule_list) con
 
 bool StrategyInstaller::ConvertOldFilter(const std::optional<StoredStrategy>& strategy) const {
     const std::optional<Bytes> file = strategy ? EncodeStrategyFile(*strategy) : std::nullopt;
-    const bool converted = file && WriteInstalledFile(kStrategyFile, *file) && RemoveFile(InstalledFile(kPendingRuleListFile));
-    Print(converted ? " Old format of FW strategy file was converted " : " Error during convertion from old format FW ");
+    const bool converted =
+        file && WriteInstalledFile(kStrategyFile, *file) && RemoveFile(InstalledFile(kPendingRuleListFile));
+    Print(converted ? " Old format of FW strategy file was converted "
+                    : " Error during convertion from old format FW ");
     return converted;
 }
 
 bool StrategyInstaller::CanEncrypt(const AgentCryptRule& rule) const {
     const uint16_t algorithm = rule.encryption.algorithm;
-    return Includes(services_.state.active_facilities, Facility::Vpn) && (algorithm == kAlgorithmRc2 || algorithm == kAlgorithmRc4);
+    return Includes(services_.state.active_facilities, Facility::Vpn) &&
+           (algorithm == kAlgorithmRc2 || algorithm == kAlgorithmRc4);
 }
 
 RefusedRules StrategyInstaller::CheckCrFwStrategy(const StoredStrategy& strategy) const {
@@ -121,7 +129,8 @@ bool StrategyInstaller::LoadCrFwStrategy() {
         return false;
     }
     if (const RefusedRules refused = CheckCrFwStrategy(*strategy); refused.count > 0) {
-        Print(fmt::sprintf(" %d rules not loaded ! %X  - mask of Providers collisions ", refused.count, refused.algorithms));
+        Print(fmt::sprintf(" %d rules not loaded ! %X  - mask of Providers collisions ", refused.count,
+                           refused.algorithms));
     }
     return Load(*strategy);
 }

@@ -13,7 +13,12 @@ class StrategyInstaller {
 public:
     StrategyInstaller(const AgentServices& services, const DriverLink& driver, const FirewallHooks& hooks,
                       FirewallConfiguration& configuration, TempRules& temp_rules, TrafficMonitor& monitor)
-        : services_(services), driver_(driver), hooks_(hooks), configuration_(configuration), temp_rules_(temp_rules), monitor_(monitor) {}
+        : services_(services),
+          driver_(driver),
+          hooks_(hooks),
+          configuration_(configuration),
+          temp_rules_(temp_rules),
+          monitor_(monitor) {}
 
     // Both store the strategy for the next activation, in place of whatever an unfinished installation left.
     bool StoreRuleList(const StrategyLabel& label, std::span<const AgentRule> rules);

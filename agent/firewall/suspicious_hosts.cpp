@@ -75,7 +75,9 @@ void SuspiciousHosts::AgeSuspiciousHosts(uint32_t now) {
         age(host.passwords, settings_.passwords);
         age(host.short_sessions, settings_.short_sessions);
     }
-    std::erase_if(hosts_, [](const auto& entry) { return entry.second.passwords.count == 0 && entry.second.short_sessions.count == 0; });
+    std::erase_if(hosts_, [](const auto& entry) {
+        return entry.second.passwords.count == 0 && entry.second.short_sessions.count == 0;
+    });
 }
 
 }  // namespace quorvane::agent

@@ -20,14 +20,19 @@ uint16_t MinutesLeft(uint16_t lifetime) {
 }
 
 AgentRule BlockingRule(uint32_t address, uint16_t protocol) {
-    return {.source = RuleAddresses::Host(address), .destination = RuleAddresses::Range(0, UINT32_MAX),
-            .protocol = protocol, .action = kActionIgnore, .answer_rule = 0, .list_type = {}};
+    return {.source = RuleAddresses::Host(address),
+            .destination = RuleAddresses::Range(0, UINT32_MAX),
+            .protocol = protocol,
+            .action = kActionIgnore,
+            .answer_rule = 0,
+            .list_type = {}};
 }
 
 }  // namespace
 
 void PrintAuthentication(uint32_t address, std::string_view user, std::string_view text) {
-    PrintDebug(Facility::Authentication, fmt::format("  AUTH request from {} {} \n             {}", hostadtoa(address), user.empty() ? "->" : user, text));
+    PrintDebug(Facility::Authentication, fmt::format("  AUTH request from {} {} \n             {}", hostadtoa(address),
+                                                     user.empty() ? "->" : user, text));
 }
 
 void EncodeTempRule(ByteWriter& out, const TempRule& rule) {
@@ -52,11 +57,17 @@ std::optional<TempRule> DecodeTempRule(ByteReader& in) {
 }
 
 LogRecord RuleEvent(LogId id, const AgentRule& rule) {
-    return {.id = id, .source = rule.source.low, .source_range = rule.source.high,
-            .source_port = rule.source_ports.low, .source_port_range = rule.source_ports.high,
-            .destination = rule.destination.low, .destination_range = rule.destination.high,
-            .destination_port = rule.destination_ports.low, .destination_port_range = rule.destination_ports.high,
-            .protocol = rule.protocol, .action = rule.action};
+    return {.id = id,
+            .source = rule.source.low,
+            .source_range = rule.source.high,
+            .source_port = rule.source_ports.low,
+            .source_port_range = rule.source_ports.high,
+            .destination = rule.destination.low,
+            .destination_range = rule.destination.high,
+            .destination_port = rule.destination_ports.low,
+            .destination_port_range = rule.destination_ports.high,
+            .protocol = rule.protocol,
+            .action = rule.action};
 }
 
 bool TempRules::Add(TempRule record) {
@@ -80,11 +91,13 @@ bool TempRules::AddAuthTempRule(const AgentRule& rule, uint16_t minutes, const U
 void TempRules::BlockHost(uint32_t address, uint16_t minutes, uint16_t protocol) {
     const AgentRule rule = BlockingRule(address, protocol);
     const std::lock_guard lock(mutex_);
-    const auto blocked = std::ranges::find_if(rules_, [&](const TempRule& held) { return held.kind == TempRuleKind::Blocking && held.rule == rule; });
+    const auto blocked = std::ranges::find_if(
+        rules_, [&](const TempRule& held) { return held.kind == TempRuleKind::Blocking && held.rule == rule; });
     if (blocked != rules_.end()) {
         blocked->minutes_left = MinutesLeft(minutes);
     } else if (Add({.minutes_left = MinutesLeft(minutes), .kind = TempRuleKind::Blocking, .rule = rule})) {
-        services_.log.WriteLogEvent({.id = LogId::DisablingRuleCreated, .source = address, .protocol = protocol, .action = rule.action});
+        services_.log.WriteLogEvent(
+            {.id = LogId::DisablingRuleCreated, .source = address, .protocol = protocol, .action = rule.action});
     }
 }
 
@@ -116,12 +129,14 @@ void TempRules::ReportLogOut(const UserGrant& grant) const {
     PrintAuthentication(grant.address, grant.user, " LOGOUT , rule deleted");
     const std::string name = grant.user.substr(0, kReportedNameLength);
     if (grant.flags & kActionAlert) {
-        services_.alerts.QueueAlert({.source = grant.address, .action = AlertRecord::kUserAction,
-                                     .id = AlertId::UserLoggedOff, .filter_name = name});
+        services_.alerts.QueueAlert({.source = grant.address,
+                                     .action = AlertRecord::kUserAction,
+                                     .id = AlertId::UserLoggedOff,
+                                     .filter_name = name});
     }
     if (grant.flags & kActionLog) {
-        services_.log.WriteLogEvent({.id = LogId::UserLoggedOff, .source = grant.address,
-                                     .action = AlertRecord::kUserAction, .name = name});
+        services_.log.WriteLogEvent(
+            {.id = LogId::UserLoggedOff, .source = grant.address, .action = AlertRecord::kUserAction, .name = name});
     }
 }
 

@@ -65,7 +65,8 @@ void TrafficMonitor::FrameStatistics(const FwEventRecord& record, const Moment& 
 
 bool TrafficMonitor::CountSide(const FwEventRecord& record, FrameSide side, const DateTime& now) {
     const FrameInfo& frame = record.frame;
-    const auto [address, peer] = side == FrameSide::Source ? std::pair(frame.source, frame.destination) : std::pair(frame.destination, frame.source);
+    const auto [address, peer] = side == FrameSide::Source ? std::pair(frame.source, frame.destination)
+                                                           : std::pair(frame.destination, frame.source);
     if (!networks_.FindMonitoredNetwork(address)) return false;
     MonitoredHost& host = *hosts_.FindOrAdd(address, now, peer);
     host.CountFrame(side, frame.total_length, now);

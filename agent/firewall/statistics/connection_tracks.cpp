@@ -108,7 +108,8 @@ ConnectionTrack* ConnectionTracks::Find(const SessionKey& key) const {
     ConnectionTrack* oldest = nullptr;
     for (const uint16_t port : {key.source_port, key.destination_port}) {
         const auto found = index_.find(IndexKey(key.source, key.destination, key.protocol, port));
-        if (found != index_.end() && (oldest == nullptr || found->second->number < oldest->number)) oldest = found->second;
+        if (found != index_.end() && (oldest == nullptr || found->second->number < oldest->number))
+            oldest = found->second;
     }
     return oldest;
 }
@@ -122,10 +123,13 @@ void ConnectionTracks::Unindex(const ConnectionTrack& track) {
 }
 
 ConnectionEnds ConnectionTracks::EndsOf(const SessionKey& key) const {
-    return {.address_a = key.source, .address_b = key.destination,
+    return {.address_a = key.source,
+            .address_b = key.destination,
             .a_monitored = networks_.FindMonitoredNetwork(key.source),
-            .b_monitored = networks_.FindMonitoredNetwork(key.destination), .protocol = key.protocol,
-            .port_a = key.source_port, .port_b = key.destination_port};
+            .b_monitored = networks_.FindMonitoredNetwork(key.destination),
+            .protocol = key.protocol,
+            .port_a = key.source_port,
+            .port_b = key.destination_port};
 }
 
 uint32_t ConnectionTracks::KeepSeconds() const {

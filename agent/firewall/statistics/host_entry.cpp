@@ -21,7 +21,8 @@ void EncodeEntry(ByteWriter& out, const HostEntry& entry, bool another_follows) 
     out.U32(entry.address);
     for (const HostTotal& total : {entry.sent, entry.received}) out.U32(total.before_last_frame).U32(total.bytes);
     out.U32(entry.period_length);
-    for (const DateTime& time : {entry.last_frame, entry.earliest, entry.latest, entry.period_start}) EncodeDateTime(out, time);
+    for (const DateTime& time : {entry.last_frame, entry.earliest, entry.latest, entry.period_start})
+        EncodeDateTime(out, time);
     EncodeDayRecord(out, entry.day);
     out.U32(!entry.links.empty()).U32(another_follows);
     for (const HostLink& link : entry.links) {
@@ -31,9 +32,10 @@ void EncodeEntry(ByteWriter& out, const HostEntry& entry, bool another_follows) 
 }
 
 std::optional<HostEntry> DecodeEntry(ByteReader& in, bool& another_follows) {
-    HostEntry entry{.address = in.U32(), .sent = {in.U32(), in.U32()}, .received = {in.U32(), in.U32()},
-                    .period_length = in.U32()};
-    for (DateTime* time : {&entry.last_frame, &entry.earliest, &entry.latest, &entry.period_start}) *time = Field(DecodeDateTime(in));
+    HostEntry entry{
+        .address = in.U32(), .sent = {in.U32(), in.U32()}, .received = {in.U32(), in.U32()}, .period_length = in.U32()};
+    for (DateTime* time : {&entry.last_frame, &entry.earliest, &entry.latest, &entry.period_start})
+        *time = Field(DecodeDateTime(in));
     entry.day = Field(DecodeDayRecord(in));
     bool link_follows = in.U32() != 0;
     another_follows = in.U32() != 0;

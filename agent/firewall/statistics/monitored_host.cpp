@@ -67,7 +67,8 @@ HostLink* MonitoredHost::ReopenLink(const SessionKey& key, const DateTime& now, 
     std::erase_if(restored_, [&](const HostLink* link) {
         return !IsClosed(*link) || SecondsBetween(link->connection.last_activity, now) >= keep_seconds;
     });
-    const auto found = std::ranges::find_if(restored_, [&](const HostLink* link) { return BelongsTo(key, link->connection.ends); });
+    const auto found =
+        std::ranges::find_if(restored_, [&](const HostLink* link) { return BelongsTo(key, link->connection.ends); });
     if (found == restored_.end()) return nullptr;
     (*found)->connection.closed = false;
     CountOpened(now);

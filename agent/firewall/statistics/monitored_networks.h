@@ -21,7 +21,8 @@ public:
     }
 
     bool FindMonitoredNetwork(uint32_t address) const {
-        return std::ranges::any_of(entries_, [&](const IpNetwork& entry) { return (address & entry.mask) == entry.address; });
+        return std::ranges::any_of(entries_,
+                                   [&](const IpNetwork& entry) { return (address & entry.mask) == entry.address; });
     }
 
     // As they are saved: newest first.

@@ -16,7 +16,8 @@ inline bool SameWayRound(const ConnectionEnds& ends, const SessionKey& key) {
 
 inline bool BelongsTo(const SessionKey& key, const ConnectionEnds& ends) {
     if (ends.protocol != key.protocol || !(SameWayRound(ends, key) || SameWayRound(ends, key.Reversed()))) return false;
-    return (ends.port_b_shared == 0 && UsesPort(key, ends.port_a)) || (ends.port_a_shared == 0 && UsesPort(key, ends.port_b));
+    return (ends.port_b_shared == 0 && UsesPort(key, ends.port_a)) ||
+           (ends.port_a_shared == 0 && UsesPort(key, ends.port_b));
 }
 
 // For a further session that belongs to the connection.
