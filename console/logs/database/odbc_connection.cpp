@@ -9,7 +9,7 @@ CODBCConnection::CODBCConnection(std::string data_source, Options options)
     const std::optional<odbc::Error> error = connection_.Open(data_source_);
     connected_ = !error;
     is_sqlite_ = connection_.IsSqlite();
-    if (error && options_.show_open_error && options_.show_error) options_.show_error(*error);
+    if (error && options_.show_open_error) Show(*error);
 }
 
 odbc::Result CODBCConnection::Run(const odbc::Query& query, OnError on_error) {
@@ -27,16 +27,23 @@ odbc::Result CODBCConnection::RunTogether(const std::function<odbc::Result(odbc:
     const bool show = IsWorthShowing(result, on_error);
     hold.unlock();
 
-    if (show && options_.show_error) options_.show_error(*result.error);
+    if (show) Show(*result.error);
     return result;
 }
 
 bool CODBCConnection::IsWorthShowing(const odbc::Result& result, OnError on_error) {
-    // Reading goes on while another process locks the database, so only a write proves that the outage is over.
-    if (result.changed > 0) outage_shown_ = false;
+    // Reading goes on while another process locks the database, and the name caches may take writes while a table of
+    // records does not. Only a write that matters proves that the outage is over.
+    if (result.changed > 0 && on_error == OnError::Show) outage_shown_ = false;
     if (result.Ok() || !connected_ || on_error == OnError::Silent) return false;
     if (on_error == OnError::ShowUnlessDuplicate && result.error->IsDuplicate()) return false;
     return !options_.one_error_per_outage || !std::exchange(outage_shown_, true);
+}
+
+void CODBCConnection::Show(odbc::Error error) const {
+    // A driver's "connect failed" does not say to what.
+    error.message += "\n\nData source: " + data_source_;
+    if (options_.show_error) options_.show_error(error);
 }
 
 void CODBCConnection::Suspend() {

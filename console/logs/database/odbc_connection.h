@@ -46,6 +46,7 @@ public:
 
 private:
     bool IsWorthShowing(const odbc::Result& result, OnError on_error);
+    void Show(odbc::Error error) const;
 
     const std::string data_source_;
     const Options options_;

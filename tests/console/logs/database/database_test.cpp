@@ -95,12 +95,13 @@ TEST_P(LogDatabase, StoresEveryFieldOfARecordInItsColumn) {
 TEST(CODBCConnectionOnPostgres, ShowsOneErrorWhileTheServerIsGoneAndFindsItAgain) {
     test::TestDatabases databases(test::Engine::Postgres);
     Console console;
-    for (const uint16_t outage : {1, 2}) {
+    const CAlertsTable alerts(console.db.logs);
+    for (const int outage : {1, 2}) {
         databases.Server().Stop();
-        for (uint32_t host = 1; host <= 3; ++host) EXPECT_FALSE(console.db.names.InsertHost(host, outage));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(alerts.Insert("gate", {}), kNotStored);
         EXPECT_THAT(console.shown, SizeIs(outage));
         databases.Server().Start();
-        EXPECT_TRUE(console.db.names.InsertHost(kHost, outage));
+        EXPECT_EQ(alerts.Insert("gate", {}), outage);
     }
 }
 
