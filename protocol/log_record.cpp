@@ -46,13 +46,18 @@ void EncodeLogPart(ByteWriter& out, const LogPart& part) {
     for (const LogRecord& record : part.records) EncodeLogRecord(out, record);
 }
 
-std::optional<LogPart> DecodeLogPart(ByteReader& in) {
+LogPart SalvageLogPart(ByteReader& in) {
     LogPart part{.capacity = in.U32(), .held = in.U32()};
     const uint32_t count = in.U32();
     part.number = in.U32();
     while (in.Ok() && part.records.size() < count) {
         if (auto record = DecodeLogRecord(in)) part.records.push_back(std::move(*record));
     }
+    return part;
+}
+
+std::optional<LogPart> DecodeLogPart(ByteReader& in) {
+    LogPart part = SalvageLogPart(in);
     return in.Ok() ? std::optional(std::move(part)) : std::nullopt;
 }
 

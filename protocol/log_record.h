@@ -102,5 +102,7 @@ struct LogPart {
 
 void EncodeLogPart(ByteWriter& out, const LogPart& part);
 std::optional<LogPart> DecodeLogPart(ByteReader& in);
+// Of a part that was cut short, the records that lie wholly within it.
+LogPart SalvageLogPart(ByteReader& in);
 
 }  // namespace quorvane

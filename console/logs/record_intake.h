@@ -1,0 +1,61 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "console/logs/database/record_table.h"
+#include "console/logs/record_presenter.h"
+#include "platform/bytes.h"
+#include "platform/clock.h"
+
+namespace quorvane::console {
+
+// The records of an agent's message that are to be stored, their times moved to the console's clock. Only records
+// that lie wholly within the body count. Every alert is stored; of a log, only the kinds that the grid shows.
+template <typename Record>
+std::vector<Record> ReadRecords(ByteView body, uint32_t agent_time, const Clock& clock);
+
+// What has become of a record.
+struct Arrival {
+    RecordId id = kNotStored;
+    std::optional<GridRow> row;  // none for a kind that the grid does not show
+};
+
+// Stores records in the order of their coming and makes their rows, on a thread of its own: neither a flood of alerts
+// nor a locked database holds up the windows.
+template <typename Record>
+class RecordIntake {
+public:
+    // `on_arrivals` is called on the intake's thread when TakeArrivals has something new to give.
+    RecordIntake(const CRecordTable<Record>& table, const RecordPresenter& presenter, std::function<void()> on_arrivals);
+    // Stores what is still waiting, unless the database refuses it.
+    ~RecordIntake();
+
+    void Add(const std::string& agent, const std::vector<Record>& records);
+    std::vector<Arrival> TakeArrivals();
+
+private:
+    void Run();
+    std::optional<Stored<Record>> WaitForRecord();
+    GridRow MakeRow(const Stored<Record>& stored);
+    void Deliver(Arrival arrival);
+
+    const CRecordTable<Record>& table_;
+    const RecordPresenter& presenter_;
+    const std::function<void()> on_arrivals_;
+    int64_t last_number_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable work_;
+    std::deque<Stored<Record>> waiting_;
+    std::vector<Arrival> arrivals_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace quorvane::console
