@@ -5,7 +5,7 @@
 
 namespace quorvane::console {
 
-Console::Console(ObjectStore& open_store) : store(open_store), resolver([](uint32_t, const std::string&) {}) {
+Console::Console(ObjectStore& open_store) : store(open_store) {
     QObject::connect(&settings, &SharedSettings::Changed, &resolver,
                      [this] { resolver.SetEnabled(settings.Get().resolve_names); });
     settings.LoadSettings(store);

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+
+#include "console/logs/database/console_databases.h"
+#include "console/logs/ui/record_windows.h"
+#include "console/logs/ui/records/database_error_box.h"
 #include "console/shell/name_resolver.h"
 #include "console/shell/object_store.h"
 #include "console/shell/settings.h"
@@ -17,8 +22,10 @@ struct Console {
 
     ObjectStore& store;
     SharedSettings settings;
-    NameResolver resolver;
+    ConsoleDatabases databases{QueuedErrorBoxes()};
+    NameResolver resolver{std::bind_front(&NameTables::InsertNetName, &databases.names)};
     CCommunWnd frame{store, settings};
+    RecordWindows records{frame, databases.logs, resolver};
 };
 
 }  // namespace quorvane::console

@@ -46,7 +46,7 @@ TEST_F(ShellDialogsTest, PreferencesChangeOnlyOnOkAndAreSavedAtExit) {
 }
 
 TEST_F(ShellDialogsTest, TheLockNeedsAPasswordAndCountsWrongOnes) {
-    EXPECT_FALSE(Command(Frame(), "Lock").isEnabled());
+    EXPECT_FALSE(test::Command(Frame(), "Lock").isEnabled());
     RunCommand("Change password", [](QDialog& dialog) {
         EXPECT_FALSE(Find(dialog, "Old password").isEnabled());
         Type(dialog, "New password", "s3cret");

@@ -4,11 +4,12 @@
 #include <memory>
 
 #include "console/app/zel_app.h"
+#include "tests/support/database/test_databases.h"
 #include "tests/support/gui/fixture.h"
 
 namespace quorvane::test {
 
-// Runs the whole console inside the test, on the test's own empty QUORVANE_HOME.
+// Runs the whole console inside the test, on the test's own empty QUORVANE_HOME and SQLite databases.
 class ConsoleTest : public GuiTest {
 protected:
     // The start-up pictures are dismissed.
@@ -26,6 +27,7 @@ protected:
     void RunCommand(const QString& command, const std::function<void(QDialog&)>& drive);
 
 private:
+    TestDatabases databases_;
     std::unique_ptr<console::CZelApp> app_;
 };
 
