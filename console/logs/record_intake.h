@@ -32,7 +32,8 @@ template <typename Record>
 class RecordIntake {
 public:
     // `on_arrivals` is called on the intake's thread when TakeArrivals has something new to give.
-    RecordIntake(const CRecordTable<Record>& table, const RecordPresenter& presenter, std::function<void()> on_arrivals);
+    RecordIntake(const CRecordTable<Record>& table, const RecordPresenter& presenter,
+                 std::function<void()> on_arrivals);
     // Stores what is still waiting, unless the database refuses it.
     ~RecordIntake();
 

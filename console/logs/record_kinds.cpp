@@ -71,13 +71,17 @@ std::string WithName(std::string_view format, const std::string& name) {
 
 }  // namespace
 
-bool IsAboutFrame(AlertId id) { return id >= AlertId::RuleNotification && id <= AlertId::OutsideTimeFrame; }
+bool IsAboutFrame(AlertId id) {
+    return id >= AlertId::RuleNotification && id <= AlertId::OutsideTimeFrame;
+}
 
 bool HasConnection(AlertId id) {
     return IsAboutFrame(id) || IsAnyOf(id, {AlertId::SynAttack, AlertId::UserAuthenticated});
 }
 
-bool IsAboutLimit(AlertId id) { return id >= AlertId::TooManyInvalidPasswords && id <= AlertId::TrafficLimitExceeded; }
+bool IsAboutLimit(AlertId id) {
+    return id >= AlertId::TooManyInvalidPasswords && id <= AlertId::TrafficLimitExceeded;
+}
 
 std::string AlertCause(AlertId id, const std::string& user) {
     return WithName(GetAlertCauseText(id), user);
@@ -120,6 +124,8 @@ bool Accept(const AlertRecord& alert) {
     return alert.id >= AlertId::RuleNotification && alert.id <= AlertId::IncompatibleCryptoProvider;
 }
 
-bool Accept(const LogRecord& log) { return FindLogKind(log.id) != nullptr; }
+bool Accept(const LogRecord& log) {
+    return FindLogKind(log.id) != nullptr;
+}
 
 }  // namespace quorvane::console

@@ -50,7 +50,9 @@ LogKind::Subject SubjectOf(LogId id);
 bool NamesManager(LogId id);
 
 // The kind of the alert that a record of kind AlertSent tells of.
-inline AlertId LoggedAlert(const LogRecord& log) { return AlertId{log.misc}; }
+inline AlertId LoggedAlert(const LogRecord& log) {
+    return AlertId{log.misc};
+}
 // The record's traffic, time and name in the shape of an alert.
 AlertRecord AsAlert(const LogRecord& log);
 

@@ -37,7 +37,9 @@ public:
 
     // The console's way, which the database browser varies.
     virtual std::string Content(const LogRecord& log) const { return LogContent(log); }
-    virtual std::string_view UnreadableRecordText() const { return "There is no additional information for this entry."; }
+    virtual std::string_view UnreadableRecordText() const {
+        return "There is no additional information for this entry.";
+    }
 
 protected:
     virtual RecordIcon ActionIcon(uint16_t action) const;

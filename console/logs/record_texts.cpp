@@ -12,9 +12,15 @@
 
 namespace quorvane::console {
 
-std::string FullTimeText(std::time_t time) { return fmt::format("{:%a %b %e %H:%M:%S %Y}", LocalTime(time)); }
-std::string TimeOfDayText(std::time_t time) { return fmt::format("{:%H:%M:%S}", LocalTime(time)); }
-std::string DateText(std::time_t time) { return fmt::format("{:%a %b %e  %Y}", LocalTime(time)); }
+std::string FullTimeText(std::time_t time) {
+    return fmt::format("{:%a %b %e %H:%M:%S %Y}", LocalTime(time));
+}
+std::string TimeOfDayText(std::time_t time) {
+    return fmt::format("{:%H:%M:%S}", LocalTime(time));
+}
+std::string DateText(std::time_t time) {
+    return fmt::format("{:%a %b %e  %Y}", LocalTime(time));
+}
 
 std::string CommonProtocolName(uint16_t protocol, std::string_view otherwise) {
     const bool common = IsAnyOf(protocol, {kProtocolIcmp, kProtocolTcp, kProtocolUdp});

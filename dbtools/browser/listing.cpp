@@ -60,13 +60,13 @@ struct Entry {
 };
 
 Entry Describe(const NameTables& names, const AlertRecord& alert) {
-    return {.message = console::AlertCause(alert.id, alert.filter_name),
-            .action = ActionName(alert.action),
-            .protocol = ProtocolName(alert.protocol),
-            .source = {AddressText(names, alert.source), PortText(names, alert.source_port, alert.protocol)},
-            .destination = {AddressText(names, alert.destination),
-                            PortText(names, alert.destination_port, alert.protocol)},
-            .without_destination = console::IsAboutLimit(alert.id)};
+    return {
+        .message = console::AlertCause(alert.id, alert.filter_name),
+        .action = ActionName(alert.action),
+        .protocol = ProtocolName(alert.protocol),
+        .source = {AddressText(names, alert.source), PortText(names, alert.source_port, alert.protocol)},
+        .destination = {AddressText(names, alert.destination), PortText(names, alert.destination_port, alert.protocol)},
+        .without_destination = console::IsAboutLimit(alert.id)};
 }
 
 bool PrintsManager(LogId id) {
@@ -102,8 +102,9 @@ std::vector<ListingLine> EntryLines(int64_t number, uint32_t time, const std::st
              {" Message:", entry.message},
              {" Action:", entry.action}},
             EndLine(kSourceLabel, entry.source, entry.protocol),
-            entry.without_destination ? ListingLine{{kDestinationLabel, "N/A "}, {"port:", "N/A "}, {"Protocol:", "N/A "}}
-                                      : EndLine(kDestinationLabel, entry.destination, entry.protocol)};
+            entry.without_destination
+                ? ListingLine{{kDestinationLabel, "N/A "}, {"port:", "N/A "}, {"Protocol:", "N/A "}}
+                : EndLine(kDestinationLabel, entry.destination, entry.protocol)};
 }
 
 template <size_t N>

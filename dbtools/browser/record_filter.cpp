@@ -24,14 +24,33 @@ constexpr uint16_t kAllActions = kActionPass | kActionReject | kActionIgnore | k
 constexpr uint16_t kAllLogs = kAlertLogs | kPlainLogs | kManagerLogs;
 
 constexpr LogId kAlertLogIds[] = {AlertSent};
-constexpr LogId kPlainLogIds[] = {
-    AgentStarted, AgentStopped, ConfigReadError, ConfigSaveError, FwStrategyLoadFailed, TempRuleLoadFailed,
-    PropertyViolation, SessionStarted, SessionClosed, SessionReplaced, DisablingRuleCreated, DisablingRuleRemoved,
-    TooManyInvalidPasswords, TooManyShortSessions, TrafficTooHigh, InvalidPassword, ShortSession, FwStrategyActivated,
-    FwStrategyActivationFailed, NatStrategyActivated, NatStrategyActivationFailed, NatStrategyLoadFailed, NatMapping};
-constexpr LogId kManagerLogIds[] = {ManagerLogIn, ManagerLogOut, LogCleared, FwStrategyLoaded, TempRuleLoaded,
-    TempRuleExpired, FrameByAction, FwCountersCleared, NewCryptionKey, FwResumed, FwSuspended, NatCountersCleared,
-    NatStrategyLoaded};
+constexpr LogId kPlainLogIds[] = {AgentStarted,
+                                  AgentStopped,
+                                  ConfigReadError,
+                                  ConfigSaveError,
+                                  FwStrategyLoadFailed,
+                                  TempRuleLoadFailed,
+                                  PropertyViolation,
+                                  SessionStarted,
+                                  SessionClosed,
+                                  SessionReplaced,
+                                  DisablingRuleCreated,
+                                  DisablingRuleRemoved,
+                                  TooManyInvalidPasswords,
+                                  TooManyShortSessions,
+                                  TrafficTooHigh,
+                                  InvalidPassword,
+                                  ShortSession,
+                                  FwStrategyActivated,
+                                  FwStrategyActivationFailed,
+                                  NatStrategyActivated,
+                                  NatStrategyActivationFailed,
+                                  NatStrategyLoadFailed,
+                                  NatMapping};
+constexpr LogId kManagerLogIds[] = {ManagerLogIn,     ManagerLogOut,   LogCleared,    FwStrategyLoaded,
+                                    TempRuleLoaded,   TempRuleExpired, FrameByAction, FwCountersCleared,
+                                    NewCryptionKey,   FwResumed,       FwSuspended,   NatCountersCleared,
+                                    NatStrategyLoaded};
 
 constexpr std::pair<uint16_t, std::span<const LogId>> kLogChoices[] = {
     {kAlertLogs, kAlertLogIds}, {kPlainLogs, kPlainLogIds}, {kManagerLogs, kManagerLogIds}};
@@ -109,7 +128,8 @@ Condition CRecordFilter::MakeCondition<AlertRecord>() const {
     Condition terms = CommonTerms(*this, {"INTRADDR", "TARGADDR", "(INTRPORT = ? OR TARGPORT = ?)"});
     // A rule's alert carries the alert flag beside its action, so the column is not compared whole.
     const uint16_t actions = kinds & kAllActions;
-    if (actions != kAllActions) terms.push_back(actions ? Query{"(ACTION & ?) <> 0", {odbc::SmallInt(actions)}} : Query{"ACTION = 0"});
+    if (actions != kAllActions)
+        terms.push_back(actions ? Query{"(ACTION & ?) <> 0", {odbc::SmallInt(actions)}} : Query{"ACTION = 0"});
     return terms;
 }
 

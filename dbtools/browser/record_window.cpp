@@ -28,7 +28,8 @@ void RecordWindow<Record>::Reach(int64_t top, int64_t bottom) {
     const auto whole_steps = [](int64_t places) { return (places + kStep - 1) / kStep * kStep; };
     // A very tall window shows more rows than are kept otherwise.
     const int64_t size = std::max(kRows, bottom - top + kStep);
-    const int64_t wanted = top < first_ ? first_ - whole_steps(first_ - top) : End() + whole_steps(bottom + 1 - End()) - size;
+    const int64_t wanted =
+        top < first_ ? first_ - whole_steps(first_ - top) : End() + whole_steps(bottom + 1 - End()) - size;
     const int64_t first = std::clamp<int64_t>(wanted, 0, std::max<int64_t>(Count() - size, 0));
     MoveTo(first, std::min(first + size, Count()));
 }
@@ -52,7 +53,7 @@ void RecordWindow<Record>::MoveTo(int64_t first, int64_t end) {
     }
     first_ = first;
     rows_ = std::move(moved);
-    for (int64_t place = first; GridRow& row : rows_) row.number = ++place;
+    for (int64_t place = first; GridRow & row : rows_) row.number = ++place;
 }
 
 template <typename Record>

@@ -43,4 +43,6 @@ int Run(int argc, char** argv) {
 }  // namespace
 }  // namespace quorvane::dbtools
 
-int main(int argc, char** argv) { return quorvane::dbtools::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return quorvane::dbtools::Run(argc, argv);
+}

@@ -19,7 +19,8 @@ LiveGrid<Record>::LiveGrid(GridServices& services)
     : CRecordGrid<Record>(services.database, services.presenter),
       services_(services),
       intake_(this->Table(), services.presenter, [this] {
-          QMetaObject::invokeMethod(this, [this] { ShowArrivals(); }, Qt::QueuedConnection);
+          QMetaObject::invokeMethod(
+              this, [this] { ShowArrivals(); }, Qt::QueuedConnection);
       }) {}
 
 template <typename Record>

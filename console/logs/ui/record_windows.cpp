@@ -8,10 +8,10 @@ namespace quorvane::console {
 template <typename Record>
 CGridFormDlg<Record>::CGridFormDlg(GridServices& services) : grid_(new LiveGrid<Record>(services)) {
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(gui::Row({new TableHeading(LooksOf<Record>()),
-                                gui::Button("&History", grid_, [this] { grid_->ShowHistory(); }),
-                                gui::Button("&Detail", grid_, [this] { grid_->ShowDetails(); }),
-                                gui::Button("&Action", grid_, [this] { grid_->ActOnRecord(); })}));
+    layout->addLayout(
+        gui::Row({new TableHeading(LooksOf<Record>()), gui::Button("&History", grid_, [this] { grid_->ShowHistory(); }),
+                  gui::Button("&Detail", grid_, [this] { grid_->ShowDetails(); }),
+                  gui::Button("&Action", grid_, [this] { grid_->ActOnRecord(); })}));
     layout->addWidget(grid_);
     setFocusProxy(grid_);
 }
@@ -20,7 +20,8 @@ template class CGridFormDlg<AlertRecord>;
 template class CGridFormDlg<LogRecord>;
 
 RecordWindows::RecordWindows(CCommunWnd& frame, CODBCConnection& database, NameResolver& resolver)
-    : services_{database, frame.Store(), resolver, [this](ObjectId agent, const CommandPreset& preset) { emit ActionRequested(agent, preset); }} {
+    : services_{database, frame.Store(), resolver,
+                [this](ObjectId agent, const CommandPreset& preset) { emit ActionRequested(agent, preset); }} {
     frame.AddAlertsWindow(alerts_);
     frame.AddLogsWindow(logs_);
 }

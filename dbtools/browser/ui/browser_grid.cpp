@@ -76,8 +76,9 @@ void CBrowserGrid<Record>::LookUpNames() {
     std::erase_if(lookups_, [&](const auto& lookup) { return !wanted.contains(lookup.first); });
     for (const uint32_t address : wanted) {
         if (lookups_.contains(address)) continue;
-        lookups_[address] = std::make_unique<console::CDBRequest>(
-            console::CDBRequest::Kind::Host, address, [this, address](const auto& host) { OnLookupReply(address, host); });
+        lookups_[address] =
+            std::make_unique<console::CDBRequest>(console::CDBRequest::Kind::Host, address,
+                                                  [this, address](const auto& host) { OnLookupReply(address, host); });
     }
 }
 
@@ -99,7 +100,8 @@ void CBrowserGrid<Record>::ShowDetails() {
 template <typename Record>
 void CBrowserGrid<Record>::EditFilter() {
     const FilterLooks& looks = std::is_same_v<Record, AlertRecord> ? kAlertFilterLooks : kLogFilterLooks;
-    FilterDialog dialog(looks, filter_, services_.store, [this] { return this->Table().ReadTimeRange(); }, this);
+    FilterDialog dialog(
+        looks, filter_, services_.store, [this] { return this->Table().ReadTimeRange(); }, this);
     dialog.Run();
     // The grid must never show another selection than the one that Delete All would remove.
     if (!dialog.FilterChanged()) return;

@@ -24,7 +24,9 @@ constexpr int kAddressLength = 15;
 constexpr int kPortDigits = 5;
 
 // A text that is no address means any address.
-uint32_t AddressIn(const gui::TextField& field) { return ParseLenientAddress(field.Value()).value_or(kAnyAddress); }
+uint32_t AddressIn(const gui::TextField& field) {
+    return ParseLenientAddress(field.Value()).value_or(kAnyAddress);
+}
 
 }  // namespace
 
@@ -60,7 +62,7 @@ FilterDialog::FilterDialog(const FilterLooks& looks, CRecordFilter& filter, cons
     Body().addLayout(grid);
     QWidget* const boxes[] = {
         from_, through_, MakeAgentsBox(store), MakeKindsBox(looks), MakeAddressBox(looks), MakeServiceBox(store)};
-    for (int place = 0; QWidget* box : boxes) {
+    for (int place = 0; QWidget * box : boxes) {
         grid->addWidget(box, place / 2, place % 2);
         ++place;
     }

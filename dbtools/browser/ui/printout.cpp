@@ -10,7 +10,9 @@ namespace {
 // The gap above an entry, its three lines, and one more in case the first has to wrap.
 constexpr int kEntryLines = 5;
 
-QString PageLabel(const gui::PagePrinter& printer) { return QString::asprintf("Page %3d", printer.PageNumber()); }
+QString PageLabel(const gui::PagePrinter& printer) {
+    return QString::asprintf("Page %3d", printer.PageNumber());
+}
 
 void PrintLines(gui::PagePrinter& printer, const std::vector<ListingLine>& lines) {
     printer.SkipLines(1);

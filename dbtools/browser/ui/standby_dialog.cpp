@@ -36,7 +36,9 @@ CStandbyDlg::CStandbyDlg(const QString& text, QWidget* owner)
     show();
 }
 
-CStandbyDlg::~CStandbyDlg() { last_position = pos(); }
+CStandbyDlg::~CStandbyDlg() {
+    last_position = pos();
+}
 
 void CStandbyDlg::WaitFor(const std::function<void()>& work) {
     QTimer steps;
@@ -63,7 +65,9 @@ void CStandbyDlg::Step() {
     icon_->setPixmap(picture);
 }
 
-void CStandbyDlg::mousePressEvent(QMouseEvent* event) { grip_ = event->position().toPoint(); }
+void CStandbyDlg::mousePressEvent(QMouseEvent* event) {
+    grip_ = event->position().toPoint();
+}
 
 void CStandbyDlg::mouseMoveEvent(QMouseEvent* event) {
     if (event->buttons() & Qt::LeftButton) move(event->globalPosition().toPoint() - grip_);

@@ -27,8 +27,7 @@ constexpr TimeField kFields[] = {{"DD", &std::tm::tm_mday, 0, 1, 31},
 
 }  // namespace
 
-TimeBoundBox::TimeBoundBox(const QString& title, const QString& open_text)
-    : open_(new QRadioButton(open_text)) {
+TimeBoundBox::TimeBoundBox(const QString& title, const QString& open_text) : open_(new QRadioButton(open_text)) {
     auto* date = new QWidget;
     QGroupBox* box = gui::Group(title);
     box->setLayout(gui::Column({open_, limited_, date}));

@@ -21,7 +21,8 @@ CDbViewerDlg::CDbViewerDlg(console::CODBCConnection& database, console::ObjectSt
     : Dialog(kViewerTitle, "databases.md#database-viewer", nullptr, kClose),
       services_(database, store),
       heading_(new console::TableHeading(console::LooksOf<AlertRecord>())),
-      tables_{new CBrowserAlertsGrid(services_, heading_->Caption()), new CBrowserLogsGrid(services_, heading_->Caption())},
+      tables_{new CBrowserAlertsGrid(services_, heading_->Caption()),
+              new CBrowserLogsGrid(services_, heading_->Caption())},
       filter_(gui::Button("F&ilter", this, [this] { Shown().EditFilter(); })),
       delete_all_(gui::Button("D&elete All", this, [this] { Shown().DeleteAll(); })),
       switch_(gui::Button({}, this, [this] { ShowTable(grids_->currentIndex() == kAlerts ? kLogs : kAlerts); })),
@@ -40,7 +41,9 @@ CDbViewerDlg::CDbViewerDlg(console::CODBCConnection& database, console::ObjectSt
 }
 
 // The grids use the services, so they cannot wait for the base class to delete them.
-CDbViewerDlg::~CDbViewerDlg() { delete grids_; }
+CDbViewerDlg::~CDbViewerDlg() {
+    delete grids_;
+}
 
 bool CDbViewerDlg::OnCancel() {
     if (printout_) EndPrinting();

@@ -107,9 +107,9 @@ TEST_P(Selection, TheWindowHoldsTheRightRowsWhereverItMoves) {
     struct Move {
         int64_t top, bottom, first, rows;
     };
-    const Move moves[] = {{260, 280, 250, 50}, {249, 269, 240, 50}, {150, 170, 150, 50}, {181, 201, 160, 50},
-                          {95, 115, 90, 50},   {3, 23, 0, 50},      {120, 140, 100, 50}, {285, 305, 250, 50},
-                          {100, 179, 100, 89}};
+    const Move moves[] = {{260, 280, 250, 50}, {249, 269, 240, 50}, {150, 170, 150, 50},
+                          {181, 201, 160, 50}, {95, 115, 90, 50},   {3, 23, 0, 50},
+                          {120, 140, 100, 50}, {285, 305, 250, 50}, {100, 179, 100, 89}};
     for (const Move& move : moves) {
         window.Reach(move.top, move.bottom);
         EXPECT_EQ(window.First(), move.first);

@@ -71,13 +71,14 @@ TEST_F(SetupDialog, CancellingTheFileDialogKeepsTheDatabasesAndChoosingAFileEmpt
         CDataSourceSetupDlg dialog({});
         test::Show(dialog);
         test::Screenshot(dialog, "database_setup");
-        test::DriveDialog([&] { test::Click(dialog, "OK"); },
-                          [&](QDialog& files) {
-                              if (!choose) return;
-                              test::Find<QLineEdit>(files, "fileNameEdit").setText((databases.Folder() / "unused").c_str());
- test::Screenshot(files, "database_folder");
-                              files.accept();
-                          });
+        test::DriveDialog(
+            [&] { test::Click(dialog, "OK"); },
+            [&](QDialog& files) {
+                if (!choose) return;
+                test::Find<QLineEdit>(files, "fileNameEdit").setText((databases.Folder() / "unused").c_str());
+                test::Screenshot(files, "database_folder");
+                files.accept();
+            });
         EXPECT_FALSE(dialog.isVisible());
         EXPECT_EQ(CountAndAddHost(), choose ? 0 : 1);
     }

@@ -11,7 +11,9 @@ namespace {
 
 constexpr int kAddressCharacters = 42;
 
-QLabel* Value(const std::string& text) { return gui::Label(gui::ToQString(text)); }
+QLabel* Value(const std::string& text) {
+    return gui::Label(gui::ToQString(text));
+}
 
 // A field, so that the address can be copied and a long name scrolled.
 QLineEdit* Address(const std::string& text) {

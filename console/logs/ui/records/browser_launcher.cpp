@@ -6,7 +6,9 @@
 
 namespace quorvane::console {
 
-std::filesystem::path BrowserLockFile() { return DesktopFileDir() / "browser.lock"; }
+std::filesystem::path BrowserLockFile() {
+    return DesktopFileDir() / "browser.lock";
+}
 
 BrowserLauncher::BrowserLauncher() : BrowserLauncher(ExecutableDir() / ProgramFileName(Program::Browser)) {}
 

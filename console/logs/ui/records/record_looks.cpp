@@ -26,8 +26,10 @@ const std::map<RecordIcon, Picture> kPictures = {
 constexpr int kAgentWidth = 19;
 constexpr int kIconWidth = 7;
 
-decltype(TableLooks::columns) Columns(const gui::GridColumn& first, const gui::GridColumn& second, const char* message) {
-    return {first, second, {message, 36}, {"Source", 15}, {"Destination", 15}, {"Service", 14}, {"Time", 9}, {"Date", 15}};
+decltype(TableLooks::columns) Columns(const gui::GridColumn& first, const gui::GridColumn& second,
+                                      const char* message) {
+    return {first,           second,      {message, 36}, {"Source", 15}, {"Destination", 15},
+            {"Service", 14}, {"Time", 9}, {"Date", 15}};
 }
 
 }  // namespace
@@ -46,7 +48,11 @@ const TableLooks& LooksOf<LogRecord>() {
     return looks;
 }
 
-QString IconName(RecordIcon icon) { return kPictures.at(icon).name; }
-QString IconMeaning(RecordIcon icon) { return kPictures.at(icon).meaning; }
+QString IconName(RecordIcon icon) {
+    return kPictures.at(icon).name;
+}
+QString IconMeaning(RecordIcon icon) {
+    return kPictures.at(icon).meaning;
+}
 
 }  // namespace quorvane::console

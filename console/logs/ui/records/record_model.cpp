@@ -40,7 +40,9 @@ int RecordModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : std::max(records_, kLeastRows);
 }
 
-int RecordModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : GridRow::kColumnCount; }
+int RecordModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : GridRow::kColumnCount;
+}
 
 QVariant RecordModel::data(const QModelIndex& index, int role) const {
     const GridRow* row = RowAt(index.row());

@@ -71,7 +71,7 @@ protected:
 TEST_F(Grids, AnAlertIsStoredShownNamedDetailedAndActedOn) {
     test::Show(alerts_);
     Click(alerts_, "Detail");
-    Click(alerts_, "Action");  // both do nothing on an empty row
+    Click(alerts_, "Action");        // both do nothing on an empty row
     Send(TelnetAlert(AlertId{31}));  // stored, but not shown
     Send(TelnetAlert());
     Await(alerts_, 2);
@@ -120,8 +120,8 @@ TEST_F(Grids, ALogKeepsItsLast50AndAnOldRowNeverLeadsToAnotherRecord) {
 
     Click(logs_, "Detail");
     Click(logs_, "Action");
-    EXPECT_THAT(messages_.Take(), ElementsAre("No additional information for this entry.",
-                                              "No action may be performed on this entry."));
+    EXPECT_THAT(messages_.Take(),
+                ElementsAre("No additional information for this entry.", "No action may be performed on this entry."));
     for (const uint32_t destination : {test::kTarget, 0u, test::kTarget}) {
         QTest::keyClick(&Grid(logs_), Qt::Key_Up);
         Click(logs_, "Action");

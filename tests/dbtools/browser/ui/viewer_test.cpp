@@ -179,7 +179,8 @@ TEST_F(Viewer, ShowsLogsCompletesHostNamesAndStopsPrinting) {
     const test::PdfPrinter printer;
     CDbViewerDlg& viewer = Open(true);
     const console::NameTables names(database_);
-    ASSERT_TRUE(test::WaitFor([&] { return names.LookupNetName(kLoopbackAddress) && names.LookupNetName(test::kTarget); }));
+    ASSERT_TRUE(
+        test::WaitFor([&] { return names.LookupNetName(kLoopbackAddress) && names.LookupNetName(test::kTarget); }));
     EXPECT_THAT(test::RowTexts(Grid(), 0), ElementsAre("", "branch", "Session replaced by new one", "localhost",
                                                        "10.0.0.1", "telnet", "17:05:09", "Sat Jan  2  1999"));
     EXPECT_EQ(names.LookupNetName(test::kTarget), "10.0.0.1");
