@@ -1,6 +1,5 @@
 #include "console/shell/address_objects.h"
 
-#include "platform/address.h"
 #include "protocol/fw_rule.h"
 
 namespace quorvane::console {
@@ -87,11 +86,6 @@ void CNetWork::FillDataBuffer(ByteWriter& out) const {
 void CNetWork::DecodDataBuffer(ByteReader& in) {
     address_ = in.BigU32();
     mask_ = in.BigU32();
-}
-
-uint32_t DefaultNetworkMask(uint32_t address) {
-    if (address < Ipv4(128, 0, 0, 0)) return Ipv4(255, 0, 0, 0);
-    return address < Ipv4(192, 0, 0, 0) ? Ipv4(255, 255, 0, 0) : Ipv4(255, 255, 255, 0);
 }
 
 uint32_t GetHostAddress(ObjectStore& store, ObjectId id) {

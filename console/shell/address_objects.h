@@ -105,9 +105,6 @@ private:
     uint32_t mask_ = 0;
 };
 
-// The mask of an address's class: 8, 16 or 24 bits.
-uint32_t DefaultNetworkMask(uint32_t address);
-
 // The addresses of stored objects; 0 for one that cannot be loaded.
 uint32_t GetHostAddress(ObjectStore& store, ObjectId id);
 AddressRange GetRangeAddresses(ObjectStore& store, ObjectId id);

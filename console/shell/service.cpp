@@ -6,11 +6,11 @@
 
 #include "console/shell/code_names.h"
 #include "platform/text.h"
+#include "protocol/ip.h"
 
 namespace quorvane::console {
 namespace {
 
-constexpr uint16_t kEveryProtocol = 0;
 constexpr std::string_view kNotInProtocolNames = "!#$%&()-0123456789@^";
 
 RulePorts Ordered(RulePorts ports) {
@@ -20,14 +20,14 @@ RulePorts Ordered(RulePorts ports) {
 }  // namespace
 
 CService::CService(ObjectStore& store, ObjectType type) : CBaseObject(store, type) {
-    if (type == ObjectType::TcpService) protocol_ = IPPROTO_TCP;
-    if (type == ObjectType::UdpService) protocol_ = IPPROTO_UDP;
+    if (type == ObjectType::TcpService) protocol_ = kProtocolTcp;
+    if (type == ObjectType::UdpService) protocol_ = kProtocolUdp;
     if (type == ObjectType::AnyService) destination_ = RulePorts{};
 }
 
 void CService::SetProtocol(uint16_t protocol) {
     protocol_ = protocol;
-    const bool has_ports = protocol == kEveryProtocol || protocol == IPPROTO_TCP || protocol == IPPROTO_UDP;
+    const bool has_ports = protocol == kProtocolAny || protocol == kProtocolTcp || protocol == kProtocolUdp;
     if (!IsStored()) destination_ = RulePorts::Only(0);
     if (has_ports && destination_ == RulePorts::Only(0)) destination_ = RulePorts{};
 }
@@ -69,7 +69,7 @@ ObjectId FindOrCreateAnyService(ObjectStore& store) {
 std::optional<uint16_t> GuessProtocol(std::string_view name) {
     constexpr uint16_t kGgp = 3;
     constexpr uint16_t kNd = 77;
-    constexpr uint16_t kCandidates[] = {IPPROTO_ICMP, IPPROTO_UDP, kGgp, IPPROTO_TCP, IPPROTO_PUP, IPPROTO_IDP, kNd};
+    constexpr uint16_t kCandidates[] = {kProtocolIcmp, kProtocolUdp, kGgp, kProtocolTcp, IPPROTO_PUP, IPPROTO_IDP, kNd};
     for (const uint16_t protocol : kCandidates)
         if (UpperCase(name).find(GetProtocolName(protocol)) != std::string::npos) return protocol;
     return std::nullopt;

@@ -35,6 +35,7 @@ AddressField::AddressField(std::optional<uint32_t> address) {
         row->addWidget(box);
     }
     row->addStretch();
+    setFocusPolicy(Qt::ClickFocus);  // a label's mnemonic passes over a buddy that takes no focus
     setFocusProxy(octets_.front());
     if (address) SetAddress(*address);
 }

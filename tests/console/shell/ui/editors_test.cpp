@@ -83,6 +83,9 @@ TEST_F(EditorTest, Network) {
                                {"Mask", "255.255.256.0", bad_mask},
                            });
 
+    Type(editor, "Name", "Office");
+    Press(editor, Qt::Key_M, Qt::AltModifier);
+    EXPECT_TRUE(HasFocus(editor, "Mask"));
     Click(editor, "Hex");
     EXPECT_EQ(TextOf(editor, "Mask"), "ff.ff.ff.0");
     Type(editor, "Mask", "ff.FF.ff.c0");
