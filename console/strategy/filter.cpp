@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "console/strategy/filter_properties.h"
 #include "console/strategy/rule_text.h"
 #include "console/strategy/vpn_partners.h"
 
@@ -16,16 +17,19 @@ std::string_view MissingPart(const FilterRule& rule) {
     return {};
 }
 
-// A companion's id may since have been given to some other object.
-Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type) {
-    return store.GetObjectType(id) == type ? store.RemoveObject(id) : Result::Ok;
-}
-
 }  // namespace
 
 const FilterRule* CFilter::FindFirstEncryptRule() const {
     const auto found = std::ranges::find_if(rules_, &FilterRule::Encrypts);
     return found == rules_.end() ? nullptr : &*found;
+}
+
+Result CFilter::ApplyWizardProperties(size_t network_count) {
+    CFilterProperties properties = LoadStrategyProperties(Store(), properties_).value_or(CFilterProperties(Store()));
+    properties.MonitorWizardNetworks(network_count);
+    const Result result = properties.ApplyChanges();
+    properties_ = properties.GetId();
+    return result;
 }
 
 std::optional<Refusal> CFilter::ValidateRules() const {
@@ -87,6 +91,10 @@ void CFilter::DecodDataBuffer(ByteReader& in) {
     rules_.clear();
     while (!in.AtEnd())
         if (std::optional<FilterRule> rule = DecodeFilterRule(in)) rules_.push_back(std::move(*rule));
+}
+
+Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type) {
+    return store.GetObjectType(id) == type ? store.RemoveObject(id) : Result::Ok;
 }
 
 Result RemoveStrategy(const CFilter& strategy) {

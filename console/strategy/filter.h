@@ -31,6 +31,9 @@ public:
     ObjectId GetPartnersId() const { return partners_; }
     void SetPartnersId(ObjectId id) { partners_ = id; }
 
+    // Stores the properties of a strategy that the wizard has made: they monitor its one or two local networks.
+    Result ApplyWizardProperties(size_t network_count);
+
     // The first rule of which a part is not chosen.
     std::optional<Refusal> ValidateRules() const;
 
@@ -60,6 +63,9 @@ private:
     ObjectId properties_ = kNoObject;
     ObjectId partners_ = kNoObject;
 };
+
+// Removes a strategy's properties or partners, unless the id has since been given to an object of another type.
+Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type);
 
 // Removes a stored strategy together with its properties and partners.
 Result RemoveStrategy(const CFilter& strategy);

@@ -1,0 +1,111 @@
+#include "console/strategy/nat_strategy.h"
+
+#include <gmock/gmock.h>
+
+#include "console/shell/address_objects.h"
+#include "platform/address.h"
+#include "tests/support/objects/store_test.h"
+
+namespace quorvane::console {
+namespace {
+
+using namespace quorvane::test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class NatStrategyTest : public StoreTest {
+protected:
+    NatStrategyTest() { strategy_.SetName("NAT1"); }
+
+    NatObject Host(uint32_t address) { return {AddHost(store_, hostadtoa(address), address), ObjectType::Host}; }
+    NatObject Range(uint32_t first, uint32_t last) {
+        return {AddRange(store_, hostadtoa(first), first, last), ObjectType::Range};
+    }
+    CNATStrg Stored() { return LoadObject<CNATStrg>(store_, strategy_.GetId()).value(); }
+    Bytes Record() {
+        Bytes record;
+        store_.ReadObjectRecord(strategy_.GetId(), RecordTag::NatStrategy, record);
+        return record;
+    }
+
+    CNATStrg strategy_{store_};
+    std::vector<NatAssignment>& statics_ = strategy_.GetAssignments(NatList::Static);
+    std::vector<NatAssignment>& dynamics_ = strategy_.GetAssignments(NatList::Dynamic);
+    std::vector<NatAssignment>& singles_ = strategy_.GetAssignments(NatList::OneAddress);
+    NatObject local_ = Host(Ipv4(10, 0, 1, 10));
+};
+
+TEST_F(NatStrategyTest, IsStoredAndBuiltForAnAgent) {
+    const NatObject lan{AddNetwork(store_, "LAN", Ipv4(10, 0, 2, 0), 0xFFFFFF00), ObjectType::Network};
+    statics_ = {{local_, Host(Ipv4(198, 51, 100, 7))}, {.local = local_, .global = Host(Ipv4(192, 0, 2, 10)), .comment = "web"}};
+    dynamics_ = {{lan, Range(Ipv4(192, 0, 2, 100), Ipv4(192, 0, 2, 110)), NatAssignment::kHighPriority, true, "c"}};
+    singles_ = {{lan, Host(Ipv4(203, 0, 113, 1))}};
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    Restart();
+
+    for (const NatList list : kNatLists) EXPECT_EQ(Stored().GetAssignments(list), strategy_.GetAssignments(list));
+    EXPECT_EQ(Record().size(), 90 + 9 + (9 + 3) + (15 + 1) + 8);
+    NatEntries entries;
+    ASSERT_FALSE(Stored().BuildEntries(entries));
+    EXPECT_EQ(entries.settings.network_count, 2);
+    EXPECT_EQ(entries.settings.networks[1], (IpNetwork{Ipv4(192, 0, 2, 0), 0xFFFFFF00}));
+    EXPECT_THAT(entries.statics,
+                ElementsAre(NatStaticEntry{Ipv4(10, 0, 1, 10), 7, 0}, NatStaticEntry{Ipv4(10, 0, 1, 10), 10, 1}));
+    EXPECT_THAT(entries.dynamics, ElementsAre(NatDynamicRange{Ipv4(10, 0, 2, 1), Ipv4(10, 0, 2, 254), 100, 110, 12, 1, 1}));
+    EXPECT_THAT(entries.one_addresses,
+                ElementsAre(NatSingleRange{Ipv4(10, 0, 2, 1), Ipv4(10, 0, 2, 254), Ipv4(203, 0, 113, 1)}));
+
+    const Bytes whole = Record();
+    store_.WriteObjectRecord(strategy_.GetId(), RecordTag::NatStrategy, ByteView(whole).first(whole.size() - 1));
+    EXPECT_EQ(strategy_.LoadObjectData(strategy_.GetId()), Result::BadData);
+}
+
+TEST_F(NatStrategyTest, OnlyALoneEmptyLineIsForgiven) {
+    dynamics_.resize(1);
+    singles_.resize(1);
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    EXPECT_EQ(Record().size(), 90);
+
+    const auto fault = [&] { return strategy_.CheckAssignments().value().refusal.text; };
+    singles_.resize(2);
+    EXPECT_EQ(fault(), "Invalid single-address assignment in line 1.  Local object missing.");
+    dynamics_ = {{local_, {local_.id, ObjectType::Range}}};
+    EXPECT_EQ(fault(), "Invalid dynamic assignment in line 1.  Global object missing.");
+    statics_.resize(1);
+    EXPECT_EQ(fault(), "Invalid static assignment in line 1.  Local object missing.");
+}
+
+TEST_F(NatStrategyTest, HoldsFourGlobalNetworksWithoutGaps) {
+    for (uint8_t network = 1; network <= 4; ++network) statics_.push_back({local_, Host(Ipv4(192, 0, network, 1))});
+    dynamics_ = {{local_, Host(Ipv4(192, 0, 4, 2))}, {local_, Host(Ipv4(192, 0, 5, 1))}};
+    EXPECT_NE(strategy_.ApplyChanges(), Result::Ok);
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\" 192.0.5.1 \" belongs to a new global network")));
+
+    // The fourth network stays in use by a dynamic assignment; the first becomes free.
+    strategy_.ReleaseGlobalAddress(statics_[3].global);
+    EXPECT_TRUE(strategy_.AddGlobalAddress(dynamics_[1].global));
+    strategy_.ReleaseGlobalAddress(statics_[0].global);
+    EXPECT_FALSE(strategy_.AddGlobalAddress(dynamics_[1].global));
+
+    statics_.clear();
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    EXPECT_EQ(strategy_.GetMainSettings().network_count, 2);
+    EXPECT_EQ(strategy_.GetMainSettings().networks[0].address, Ipv4(192, 0, 4, 0));
+}
+
+TEST_F(NatStrategyTest, AnObjectChangedSinceTheSaveStopsTheInstallation) {
+    statics_ = {{local_, Host(Ipv4(192, 0, 2, 10))}};
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    NatEntries entries;
+
+    CHost moved = LoadObject<CHost>(store_, statics_[0].global.id).value();
+    moved.SetAddress(Ipv4(192, 0, 3, 10));
+    moved.SaveObjectData();
+    EXPECT_THAT(Stored().BuildEntries(entries).value().text, HasSubstr("moved to another network"));
+
+    store_.RemoveObject(local_.id);
+    EXPECT_THAT(Stored().BuildEntries(entries).value().text, HasSubstr("Local object missing."));
+}
+
+}  // namespace
+}  // namespace quorvane::console
