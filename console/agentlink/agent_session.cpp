@@ -74,7 +74,8 @@ void AgentSession::InstallFirewallStrategy(ObjectId strategy, CommandDone done) 
 }
 
 void AgentSession::InstallStrategy(ObjectId strategy, Done done) {
-    InstallFirewallStrategy(strategy, [done](const CommandResult& result) { done(ToInstallResult(result)); });
+    InstallFirewallStrategy(strategy,
+                            [done](const CommandResult& result) { done(ToInstallResult(result), result.reason); });
 }
 
 void AgentSession::InstallNatStrategy(ObjectId strategy, CommandDone done) {

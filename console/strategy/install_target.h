@@ -17,7 +17,8 @@ enum class InstallResult {
 // An agent, as far as installing a firewall strategy on it goes.
 class InstallTarget {
 public:
-    using Done = std::function<void(InstallResult result)>;
+    // `reason` tells the administrator what went wrong; it may be empty.
+    using Done = std::function<void(InstallResult result, const std::string& reason)>;
 
     virtual ~InstallTarget() = default;
 

@@ -18,12 +18,15 @@ ObjectEditor::ObjectEditor(CBaseObject& object, const QString& title, QString he
 
 gui::TextField* ObjectEditor::AddNameField(gui::Form& form, const QString& label) {
     name_ = form.Add(label, new gui::TextField(kMaxObjectName, object_.GetName()));
-    if (object_.IsStored()) {
-        name_->setReadOnly(true);
-        name_->setFocusPolicy(Qt::ClickFocus);
-        name_->setStyleSheet("QLineEdit { background: palette(window); }");
-    }
+    LockStoredName();
     return name_;
+}
+
+void ObjectEditor::LockStoredName() {
+    if (!name_ || !object_.IsStored()) return;
+    name_->setReadOnly(true);
+    name_->setFocusPolicy(Qt::ClickFocus);
+    name_->setStyleSheet("QLineEdit { background: palette(window); }");
 }
 
 void ObjectEditor::AddNotesField() {
@@ -38,7 +41,9 @@ bool ObjectEditor::ApplyChanges() {
     if (!ReadDialogData()) return false;
     if (notes_) object_.SetNotes(notes_->Value());
     if (const std::optional<Refusal> refusal = object_.CheckName()) return gui::Refuse(name_, refusal->text);
-    return object_.ApplyChanges() == Result::Ok;
+    if (object_.ApplyChanges() != Result::Ok) return false;
+    LockStoredName();
+    return true;
 }
 
 void ObjectEditor::setVisible(bool visible) {

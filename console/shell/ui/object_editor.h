@@ -20,10 +20,11 @@ public:
 protected:
     ObjectEditor(CBaseObject& object, const QString& title, QString help, QWidget* parent, Buttons buttons = kOkCancel);
 
-    // The name of an object that is stored already is read-only.
+    // The name of an object that is stored, or gets stored meanwhile, is read-only.
     gui::TextField* AddNameField(gui::Form& form, const QString& label = "&Name:");
     gui::TextField* NameField() const { return name_; }
     void AddNotesField();
+    gui::NotesField* NotesField() const { return notes_; }
 
     // Checks the fields and puts them into the object. At the first bad one: `return gui::Refuse(field, why)`.
     virtual bool ReadDialogData() = 0;
@@ -33,6 +34,7 @@ protected:
     bool OnOK() override { return ApplyChanges(); }
 
 private:
+    void LockStoredName();
     void PlaceBesideOwner();
 
     CBaseObject& object_;

@@ -47,9 +47,9 @@ TEST(FilterRuleTest, KeepsItsStoredLayout) {
                           .comment = "ab",
                           .access_minutes = 45,
                           .tunnel = {3, 4, 2, Ipv4(192, 0, 2, 1), "GW2", "siteB"}};
-    Bytes expected{0x05, 10, 1,  2,    3,    7,    5,    0,    0,    6,    0,    2,    1,    80, 0,   0x44,
-                   0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0x3E, 0x91, 0,    3,    0,    0,    0,  0,   0,
-                   45,   0,  0,  0,    3,    0,    4,    0,    2,    0,    192,  0,    2,    1,  'G', 'W', '2'};
+    Bytes expected{0x05, 10,   1,    2,    3,    7,    5,    0,    0,   6, 0, 2, 1,   80,  0,  0x44, 0x33,
+                   0x22, 0x11, 0x88, 0x77, 0x66, 0x55, 0x3E, 0x91, 0,   3, 0, 0, 0,   0,   0,  45,   0,
+                   0,    0,    3,    0,    4,    0,    2,    0,    192, 0, 2, 1, 'G', 'W', '2'};
     expected = ByteWriter().Append(expected).PadTo(78).TerminatedText("siteB").PadTo(114).TerminatedText("ab").Take();
 
     EXPECT_EQ(Encoded(EncodeFilterRule, rule), expected);
@@ -191,11 +191,20 @@ TEST_F(FilterTest, ExpandsObjectsAndExplicitParts) {
 
     std::vector<AgentRule> records;
     ASSERT_FALSE(strategy_.BuildAgentRules(records));
-    EXPECT_THAT(records, ElementsAre(AgentRule{{0xFFFF0000, Ipv4(10, 1, 0, 0), Ipv4(10, 1, 0, 0)},
-                                               RuleAddresses::Range(Ipv4(10, 0, 1, 1), Ipv4(10, 0, 1, 9)),
-                                               6, {0, 0xFFFF}, {80, 80}, 0x081E, 0x1100, 0x11, 0x3E},
-                                     AgentRule{RuleAddresses::Host(kWeb), RuleAddresses::Host(kWeb), 17, {53, 53},
-                                               {54, 54}, 0, 0x173B, 0x01, 0x7F}));
+    EXPECT_THAT(
+        records,
+        ElementsAre(
+            AgentRule{{0xFFFF0000, Ipv4(10, 1, 0, 0), Ipv4(10, 1, 0, 0)},
+                      RuleAddresses::Range(Ipv4(10, 0, 1, 1), Ipv4(10, 0, 1, 9)),
+                      6,
+                      {0, 0xFFFF},
+                      {80, 80},
+                      0x081E,
+                      0x1100,
+                      0x11,
+                      0x3E},
+            AgentRule{
+                RuleAddresses::Host(kWeb), RuleAddresses::Host(kWeb), 17, {53, 53}, {54, 54}, 0, 0x173B, 0x01, 0x7F}));
     EXPECT_EQ(GetCellText(store_, given, 1, RuleColumn::Source), "10.0.1.10");
     EXPECT_EQ(GetCellText(store_, given, 1, RuleColumn::Service), "UDP 53 > 54");
 }

@@ -37,7 +37,8 @@ protected:
 
 TEST_F(NatStrategyTest, IsStoredAndBuiltForAnAgent) {
     const NatObject lan{AddNetwork(store_, "LAN", Ipv4(10, 0, 2, 0), 0xFFFFFF00), ObjectType::Network};
-    statics_ = {{local_, Host(Ipv4(198, 51, 100, 7))}, {.local = local_, .global = Host(Ipv4(192, 0, 2, 10)), .comment = "web"}};
+    statics_ = {{local_, Host(Ipv4(198, 51, 100, 7))},
+                {.local = local_, .global = Host(Ipv4(192, 0, 2, 10)), .comment = "web"}};
     dynamics_ = {{lan, Range(Ipv4(192, 0, 2, 100), Ipv4(192, 0, 2, 110)), NatAssignment::kHighPriority, true, "c"}};
     singles_ = {{lan, Host(Ipv4(203, 0, 113, 1))}};
     ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
@@ -51,7 +52,8 @@ TEST_F(NatStrategyTest, IsStoredAndBuiltForAnAgent) {
     EXPECT_EQ(entries.settings.networks[1], (IpNetwork{Ipv4(192, 0, 2, 0), 0xFFFFFF00}));
     EXPECT_THAT(entries.statics,
                 ElementsAre(NatStaticEntry{Ipv4(10, 0, 1, 10), 7, 0}, NatStaticEntry{Ipv4(10, 0, 1, 10), 10, 1}));
-    EXPECT_THAT(entries.dynamics, ElementsAre(NatDynamicRange{Ipv4(10, 0, 2, 1), Ipv4(10, 0, 2, 254), 100, 110, 12, 1, 1}));
+    EXPECT_THAT(entries.dynamics,
+                ElementsAre(NatDynamicRange{Ipv4(10, 0, 2, 1), Ipv4(10, 0, 2, 254), 100, 110, 12, 1, 1}));
     EXPECT_THAT(entries.one_addresses,
                 ElementsAre(NatSingleRange{Ipv4(10, 0, 2, 1), Ipv4(10, 0, 2, 254), Ipv4(203, 0, 113, 1)}));
 

@@ -13,7 +13,8 @@ console::FilterRule Rule(console::ObjectId source, console::ObjectId destination
 
 // Gives the new strategy's id, and fails the test if it was not stored.
 console::ObjectId AddStrategy(console::ObjectStore& store, const std::string& name,
-                              std::vector<console::FilterRule> rules, console::ObjectId properties = console::kNoObject);
+                              std::vector<console::FilterRule> rules,
+                              console::ObjectId properties = console::kNoObject);
 
 // An agent that can be a VPN partner.
 console::ObjectId AddPartnerAgent(console::ObjectStore& store, const std::string& name,

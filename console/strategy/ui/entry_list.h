@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+
+#include <QListWidget>
+
+namespace quorvane::console {
+
+// A list that is filled from a field above it, with one button to add and one to take away.
+class EntryList : public QWidget {
+protected:
+    struct Buttons {
+        QString add;
+        QString remove;
+    };
+
+    // `entry` is the field; `name` tells assistive tools what the list holds.
+    EntryList(QWidget* entry, const QString& name, const Buttons& buttons);
+
+    virtual void OnAdd() = 0;
+    virtual void OnRemoved(size_t index) = 0;
+
+    void AppendLine(const QString& icon, const std::string& text);
+    void ClearLines() { lines_->clear(); }
+    // Enter in the field adds what was typed, where the dialog would close without it.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void RemoveSelected();
+
+    QWidget* entry_;
+    QListWidget* lines_ = new QListWidget;
+};
+
+}  // namespace quorvane::console
