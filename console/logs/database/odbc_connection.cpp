@@ -2,10 +2,12 @@
 
 #include <utility>
 
+#include "platform/odbc/data_source.h"
+
 namespace quorvane::console {
 
 CODBCConnection::CODBCConnection(std::string data_source, Options options)
-    : data_source_(std::move(data_source)), options_(std::move(options)) {
+    : data_source_(std::move(data_source)), options_(std::move(options)), file_(odbc::DataSourceFile(data_source_)) {
     const std::optional<odbc::Error> error = connection_.Open(data_source_);
     connected_ = !error;
     is_sqlite_ = connection_.IsSqlite();
@@ -20,7 +22,9 @@ odbc::Result CODBCConnection::RunTogether(const std::function<odbc::Result(odbc:
                                           OnError on_error) {
     std::unique_lock hold(*options_.lock);
     odbc::Result result;
-    // A server that went away may be back by now.
+    // SQLite would go on writing into a deleted file, and report success.
+    if (std::error_code ignored; file_ && !std::filesystem::exists(*file_, ignored)) connection_.Close();
+    // A file or a server that went away may be back by now.
     if (connected_ && !connection_.IsOpen()) result.error = connection_.Open(data_source_);
     if (result.Ok()) result = statements(connection_);
     if (result.error && result.error->IsConnectionLost()) connection_.Close();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "console/logs/database/database_lock.h"
@@ -50,6 +52,7 @@ private:
 
     const std::string data_source_;
     const Options options_;
+    const std::optional<std::filesystem::path> file_;
     std::atomic<bool> connected_ = false;
     bool is_sqlite_ = false;
     // Under the lock:

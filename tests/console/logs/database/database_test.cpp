@@ -117,6 +117,18 @@ TEST(CODBCConnection, AMissingFileIsReportedOnceAndNotReplacedByAnEmptyOne) {
     EXPECT_FALSE(std::filesystem::exists(databases.Folder() / "traps.mdb"));
 }
 
+TEST(CODBCConnection, NoticesThatItsFileIsGoneAndThatItIsBack) {
+    const test::TestDatabases databases;
+    Console console;
+    const CAlertsTable alerts(console.db.logs);
+    EXPECT_EQ(alerts.Insert("gate", {}), 1);
+    std::filesystem::rename(databases.Folder() / "traps.mdb", databases.Folder() / "elsewhere");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(alerts.Insert("gate", {}), kNotStored);
+    EXPECT_THAT(console.shown, SizeIs(1));
+    std::filesystem::rename(databases.Folder() / "elsewhere", databases.Folder() / "traps.mdb");
+    EXPECT_EQ(alerts.Insert("gate", {}), 2);
+}
+
 TEST(CODBCConnection, SuspendingFreesTheFileAndHoldsUpBothDatabases) {
     const test::TestDatabases databases;
     Console console;
