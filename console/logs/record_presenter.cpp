@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "console/logs/record_texts.h"
+#include "console/shell/db_request.h"
 #include "platform/address.h"
 #include "protocol/fw_rule.h"
 #include "protocol/ip.h"

@@ -1,8 +1,5 @@
 #include "console/logs/record_texts.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-
 #include <fmt/chrono.h>
 
 #include "console/logs/record_kinds.h"
@@ -25,15 +22,6 @@ std::string DateText(std::time_t time) {
 std::string CommonProtocolName(uint16_t protocol, std::string_view otherwise) {
     const bool common = IsAnyOf(protocol, {kProtocolIcmp, kProtocolTcp, kProtocolUdp});
     return std::string(common ? GetProtocolName(protocol) : otherwise);
-}
-
-std::optional<std::string> FindServiceName(uint16_t port) {
-    constexpr size_t kRoomForAliases = 1024;
-    char room[kRoomForAliases];
-    servent entry{};
-    servent* found = nullptr;
-    getservbyport_r(htons(port), nullptr, &entry, room, sizeof room, &found);
-    return found ? std::optional<std::string>(found->s_name) : std::nullopt;
 }
 
 }  // namespace quorvane::console

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <optional>
 #include <string>
 
 namespace quorvane::console {
@@ -16,8 +15,5 @@ std::string DateText(std::time_t time);
 
 // "ICMP", "TCP" or "UDP", and `otherwise` for any other protocol.
 std::string CommonProtocolName(uint16_t protocol, std::string_view otherwise);
-
-// What the system's service database calls the port, under any protocol.
-std::optional<std::string> FindServiceName(uint16_t port);
 
 }  // namespace quorvane::console

@@ -80,8 +80,8 @@ void CDBRequest::Deliver(std::optional<LookupEntry> entry) {
     QTimer::singleShot(0, this, [answer = std::move(answer_), entry = std::move(entry)] { answer(entry); });
 }
 
-std::optional<std::string> FindServiceName(uint16_t port, uint16_t protocol) {
-    const auto known = ReadDatabase<protoent>(getprotobynumber_r, protocol);
+std::optional<std::string> FindServiceName(uint16_t port, std::optional<uint16_t> protocol) {
+    const auto known = protocol ? ReadDatabase<protoent>(getprotobynumber_r, *protocol) : std::nullopt;
     const auto service = ReadDatabase<servent>(getservbyport_r, htons(port), known ? known->name.c_str() : nullptr);
     return service ? std::optional(service->name) : std::nullopt;
 }

@@ -35,7 +35,8 @@ private:
 };
 
 // What the system's service database calls a port of this protocol, or of any if the protocol is unknown to it.
-std::optional<std::string> FindServiceName(uint16_t port, uint16_t protocol);
+// Without a protocol, any will do.
+std::optional<std::string> FindServiceName(uint16_t port, std::optional<uint16_t> protocol = {});
 
 // What to tell the administrator of a lookup for the object `name` that found nothing.
 std::string LookupErrorText(CDBRequest::Kind kind, std::string_view name);
