@@ -10,6 +10,9 @@ Console::Console(ObjectStore& open_store) : store(open_store) {
                      [this] { resolver.SetEnabled(settings.Get().resolve_names); });
     settings.LoadSettings(store);
     OfferObjectLists(frame);
+    QObject::connect(&agents, &AgentWindows::AlertReceived, &records, &RecordWindows::AddNewAlert);
+    QObject::connect(&agents, &AgentWindows::LogsReceived, &records, &RecordWindows::AddNewLog);
+    QObject::connect(&records, &RecordWindows::ActionRequested, &agents, &AgentWindows::RunTemporaryRuleCommand);
 }
 
 Console::~Console() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "console/agentlink/ui/agent_windows.h"
 #include "console/logs/database/console_databases.h"
 #include "console/logs/ui/record_windows.h"
 #include "console/logs/ui/records/database_error_box.h"
@@ -26,6 +27,7 @@ struct Console {
     NameResolver resolver{std::bind_front(&NameTables::InsertNetName, &databases.names)};
     CCommunWnd frame{store, settings};
     RecordWindows records{frame, databases.logs, resolver};
+    AgentWindows agents{frame, {databases.names, resolver}};
 };
 
 }  // namespace quorvane::console
