@@ -34,8 +34,7 @@ private:
     std::optional<int> host_lookup_;
 };
 
-// What the system's service database calls a port of this protocol, or of any if the protocol is unknown to it.
-// Without a protocol, any will do.
+// What the system's service database calls a port of this protocol, or of any if none is given or known.
 std::optional<std::string> FindServiceName(uint16_t port, std::optional<uint16_t> protocol = {});
 
 // What to tell the administrator of a lookup for the object `name` that found nothing.

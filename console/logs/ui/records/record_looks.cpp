@@ -20,7 +20,7 @@ const std::map<RecordIcon, Picture> kPictures = {
     {RecordIcon::Encryption, {"encryption", "Encryption"}},
     {RecordIcon::Alert, {"alert", "Alert"}},
     {RecordIcon::Log, {"log", "Log"}},
-    {RecordIcon::Manager, {"quorvane", "Manager"}},
+    {RecordIcon::Manager, {"user", "Manager"}},
 };
 
 constexpr int kAgentWidth = 19;
