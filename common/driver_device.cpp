@@ -4,8 +4,10 @@
 
 #include <cerrno>
 
+
 #include <fmt/printf.h>
 
+#include "common/trace.h"
 #include "platform/object_bytes.h"
 
 namespace quorvane {
@@ -17,7 +19,7 @@ bool DriverDevice::OpenQuorvaneDriver() {
     client_ = ControlClient::Connect(path);
     if (!client_) {
         const int error = errno;
-        fmt::printf("        %s  Open failed %d.\n", path.string(), error);
+        PrintInfo(fmt::sprintf("        %s  Open failed %d.", path.string(), error));
         return false;
     }
     broken_ = false;

@@ -1,0 +1,87 @@
+#include "driver/app/adapter.h"
+
+#include <poll.h>
+
+#include "platform/net/net_error.h"
+
+namespace quorvane::driver {
+namespace {
+
+constexpr Milliseconds kTickPeriod = std::chrono::seconds(1);
+
+// Neither direction may starve the other, or the control device.
+constexpr size_t kFramesPerTurn = 128;
+
+}  // namespace
+
+Adapter::Adapter(const DriverConfiguration& configuration)
+    : card_name_(configuration.Interface()),
+      driver_(std::make_unique<Driver>(configuration.installed, static_cast<FrameSink&>(*this), clock_)),
+      taken_(TakeOverCard(card_name_, kMaxReceivedFrame - ethernet::kSize)),
+      next_tick_(clock_.Uptime() + kTickPeriod) {
+    FollowNetwork();
+    control_ = ControlServer::Listen(*driver_);
+    Require(control_ != nullptr, "create the control device " + ControlSocketPath().string());
+}
+
+void Adapter::Run(int stop_fd) {
+    for (;;) {
+        const bool ready = driver_->ReadyForFrame();
+        lower_.Flush();
+        upper_.Flush();
+        control_->WakeWaiters();
+
+        constexpr int kUnwatched = -1;
+        pollfd watched[] = {{stop_fd, POLLIN},
+                            {watch_.Fd(), POLLIN},
+                            {control_->Fd(), POLLIN},
+                            {ready ? lower_.Fd() : kUnwatched, POLLIN},
+                            {ready ? upper_.Fd() : kUnwatched, POLLIN}};
+        const int result = poll(watched, std::size(watched), static_cast<int>(LongestSleep(ready).count()));
+        Require(result >= 0 || errno == EINTR, "wait for frames");
+        const auto& [stop, network, control, card, tap] = watched;
+
+        if (stop.revents != 0) return;
+        if (network.revents != 0) FollowNetwork();
+        if (control.revents != 0) control_->Serve();
+        Tick();
+        Relay(lower_, card.revents != 0, &Driver::ProtocolReceive);
+        Relay(upper_, tap.revents != 0, &Driver::MacSend);
+    }
+}
+
+Milliseconds Adapter::LongestSleep(bool ready) const {
+    if (ready && (lower_.HasFrames() || upper_.HasFrames())) return Milliseconds::zero();
+    const Milliseconds until_tick = std::max(next_tick_ - clock_.Uptime(), Milliseconds::zero());
+    return ready ? until_tick : std::min(until_tick, AgentPace::kLongestWait);
+}
+
+void Adapter::Relay(Edge& from, bool readable, void (Driver::*examine)(ByteView)) {
+    if (readable && !from.HasFrames()) from.ReadBatch();
+    for (size_t count = 0; count < kFramesPerTurn && driver_->ReadyForFrame(); ++count) {
+        const std::optional<ByteView> frame = from.Next();
+        if (!frame) break;
+        (*driver_.*examine)(*frame);
+    }
+}
+
+void Adapter::Tick() {
+    for (; clock_.Uptime() >= next_tick_; next_tick_ += kTickPeriod) driver_->OneSecondTimer();
+}
+
+// A card that was unplugged and is back is another interface, which only a fresh start can take over.
+void Adapter::FollowNetwork() {
+    watch_.Clear();
+    if (netlink_.RequireCard(card_name_).index != taken_.card_index) {
+        throw NetError("go on with the card " + card_name_, "it has been replaced");
+    }
+    const Interface tap = netlink_.RequireCard(kTapName);
+    HostAddresses host{.hardware = tap.hardware};
+    for (const auto& [index, address] : netlink_.OwnAddresses()) {
+        if (index == tap.index && host.on_card == kAnyAddress) host.on_card = address;
+        host.all.push_back(address);
+    }
+    driver_->SetHostAddresses(std::move(host));
+}
+
+}  // namespace quorvane::driver

@@ -1,0 +1,110 @@
+#include "driver/arp/arp_processor.h"
+
+#include "platform/address.h"
+
+namespace quorvane::driver {
+namespace {
+
+constexpr size_t kMaxPending = 1024;
+constexpr uint32_t kPendingSeconds = 5;
+constexpr uint32_t kOvertakenSeconds = 2;  // for a request that a later one's reply has overtaken
+
+}  // namespace
+
+ArpProcessor::ArpProcessor(DriverState& state) : state_(state) {
+    pending_.reserve(kMaxPending);
+    log_.entries.reserve(ArpFrameLog::kMaxEntries);
+}
+
+bool ArpProcessor::ArpInbound(Frame& frame) {
+    if (!config_.configured) return false;
+    const MutableByteView packet = frame.Datagram();
+    if (Get(packet, arp::kOperation) == arp::kRequest) {
+        if (ArpLookupRange(frame.info.destination) && pending_.size() < kMaxPending) {
+            pending_.push_back({frame.info.destination, Get(packet, arp::kSenderHardware), state_.seconds});
+            Rewrite(packet, ArpRewrite::RequestAsksForThisMachine, arp::kTarget, state_.local_address);
+        }
+    } else if (frame.info.source == config_.real_router) {
+        Rewrite(packet, ArpRewrite::SenderBecameVirtualRouter, arp::kSender, config_.virtual_router);
+        Rewrite(packet, ArpRewrite::TargetBecameLocalAddress, arp::kTarget, state_.local_address);
+    }
+    return true;
+}
+
+bool ArpProcessor::ArpOutbound(Frame& frame) {
+    if (!config_.configured) return false;
+    // A probe for a duplicate address has no sender.
+    if (frame.info.source != kAnyAddress) state_.local_address = frame.info.source;
+    const bool gratuitous = frame.info.source == frame.info.destination;
+    if (gratuitous) return false;
+
+    const MutableByteView packet = frame.Datagram();
+    if (Get(packet, arp::kOperation) == arp::kReply) {
+        ClaimAskedAddress(packet);
+    } else if (frame.info.destination == config_.virtual_router) {
+        Rewrite(packet, ArpRewrite::RequestAsksForRealRouter, arp::kTarget, config_.real_router);
+        Rewrite(packet, ArpRewrite::SenderBecameOwnAddress, arp::kSender, config_.own_address);
+    }
+    return true;
+}
+
+void ArpProcessor::ArpAgeing() {
+    std::erase_if(pending_,
+                  [&](const PendingRequest& request) { return state_.SecondsSince(request.time) > kPendingSeconds; });
+}
+
+bool ArpProcessor::ArpLookupRange(uint32_t address) const {
+    for (const ArpRange& range : config_.ranges) {
+        if (range.first <= address && address <= range.last) return range.answer;
+    }
+    return config_.default_answer;
+}
+
+void ArpProcessor::ClaimAskedAddress(MutableByteView reply) {
+    const auto answered = std::ranges::find(pending_, Get(reply, arp::kTargetHardware), &PendingRequest::requester);
+    const bool found = answered != pending_.end();
+    if (found) Rewrite(reply, ArpRewrite::ReplyClaimsAskedAddress, arp::kSender, answered->asked);
+    const auto kept_end = std::remove_if(pending_.begin(), answered, [&](const PendingRequest& request) {
+        return state_.SecondsSince(request.time) > kOvertakenSeconds;
+    });
+    pending_.erase(kept_end, found ? answered + 1 : answered);
+}
+
+void ArpProcessor::Rewrite(MutableByteView packet, ArpRewrite kind, Field<uint32_t> field, uint32_t address) {
+    ArpLog(packet, kind, address);
+    Set(packet, field, address);
+}
+
+void ArpProcessor::ArpLog(ByteView packet, ArpRewrite kind, uint32_t address) {
+    ++log_.rewrites;
+    if (log_.entries.size() == ArpFrameLog::kMaxEntries) return;
+    log_.entries.push_back({.kind = kind,
+                            .sender = Get(packet, arp::kSender),
+                            .target = Get(packet, arp::kTarget),
+                            .written = address,
+                            .sender_hardware = Get(packet, arp::kSenderHardware),
+                            .target_hardware = Get(packet, arp::kTargetHardware)});
+}
+
+IoctlResult ArpProcessor::ArpIoctl(IoctlRequest& request) {
+    // A short buffer is no error to either function; it just does nothing.
+    static constexpr IoctlRoute<ArpProcessor> kRoutes[] = {
+        {kIoctlArpSetConfig, 0, 0, &ArpProcessor::SetConfig},
+        {kIoctlArpReadFrames, 0, 0, &ArpProcessor::ReadFrames},
+    };
+    return RouteIoctl(*this, kRoutes, request);
+}
+
+bool ArpProcessor::SetConfig(IoctlRequest& request) {
+    return request.input.Remaining() < ArpDriverConfig::kSize || Store(DecodeArpDriverConfig(request.input), config_);
+}
+
+bool ArpProcessor::ReadFrames(IoctlRequest& request) {
+    if (request.output_length < ArpFrameLog::kSize) return true;
+    EncodeArpFrameLog(request.output, log_);
+    log_.rewrites = 0;
+    log_.entries.clear();
+    return true;
+}
+
+}  // namespace quorvane::driver

@@ -1,0 +1,80 @@
+#include "driver/core/frame_path.h"
+
+#include "driver/core/agent_traffic.h"
+
+namespace quorvane::driver {
+namespace {
+
+bool GoesOn(Verdict verdict) {
+    return verdict == Verdict::Pass || verdict == Verdict::Translated;
+}
+
+}  // namespace
+
+FramePath::FramePath(const DriverState& state, ArpHooks& arp, FrameSink& sink)
+    : state_(state), arp_(arp), sink_(sink), copy_(kMaxLinkHeader + ipv4::kMaxTotalLength + kSpareBytes) {}
+
+void FramePath::Attach(Facility facility, FacilityHooks& hooks) {
+    if (Includes(GetScaleOfDriverResources(state_.installed), facility)) chain_.push_back({facility, &hooks});
+}
+
+void FramePath::Run(ChainEntry entry, ByteView bytes) {
+    if (bytes.size() + kSpareBytes > copy_.size()) return;
+    std::ranges::copy(bytes, copy_.begin());
+    Frame frame{.buffer = MutableByteView(copy_).first(bytes.size() + kSpareBytes),
+                .length = bytes.size(),
+                .medium = state_.medium};
+    if (!Passes(entry, frame)) return;
+    if (entry.direction == Direction::Outbound) {
+        sink_.SendDown(frame.Whole());
+    } else {
+        sink_.IndicateUp(frame.Whole());
+    }
+}
+
+bool FramePath::Passes(ChainEntry entry, Frame& frame) {
+    const FrameClass frame_class = ParseFrame(frame);
+    if (frame_class != FrameClass::Parsed) return frame_class == FrameClass::Foreign;
+    frame.info.time = state_.seconds;
+    frame.info.direction = entry.direction;
+    frame.info.tag = entry.tag != 0 ? entry.tag : NextTag();
+
+    const bool outbound = entry.direction == Direction::Outbound;
+    if (frame.IsArp()) return (outbound ? arp_.ArpOutbound(frame) : arp_.ArpInbound(frame)) && !chain_.empty();
+    fragment_ports_.LookupFragmentPorts(frame);
+    MarkAgentTraffic(state_, frame.info);
+    return outbound ? RunOutboundChain(entry.start, frame) : RunInboundChain(entry.start, frame);
+}
+
+// In both chains a frame that no facility has examined does not pass.
+bool FramePath::RunInboundChain(Facility start, Frame& frame) {
+    bool examined = false;
+    for (auto link = chain_.rbegin(); link != chain_.rend(); ++link) {
+        if (link->facility > start) continue;
+        if (frame.IsEarlyFragment() && !link->hooks->WantsEarlyFragment(frame)) continue;
+        const Verdict verdict = link->hooks->Inbound(frame);
+        if (!GoesOn(verdict)) return false;
+        // Only now is it known whether a global address stands for this machine or for another.
+        if (verdict == Verdict::Translated) MarkAgentTraffic(state_, frame.info);
+        examined = true;
+    }
+    return examined && !frame.IsEarlyFragment();
+}
+
+bool FramePath::RunOutboundChain(Facility start, Frame& frame) {
+    if (frame.IsEarlyFragment()) return false;
+    bool examined = false;
+    for (const Link& link : chain_) {
+        if (link.facility < start) continue;
+        if (!GoesOn(link.hooks->Outbound(frame))) return false;
+        examined = true;
+    }
+    return examined;
+}
+
+uint8_t FramePath::NextTag() {
+    if (++last_tag_ == 0) ++last_tag_;
+    return last_tag_;
+}
+
+}  // namespace quorvane::driver

@@ -1,0 +1,37 @@
+#include "driver/firewall/dynamic_list.h"
+
+namespace quorvane::driver {
+
+RuleEntry& DynamicList::Add(const RuleEntry& entry) {
+    const Slot slot = entries_.Take();
+    index_.MoveToFront(HashOf(KeyOf(entry.record.rule)), slot);
+    return entries_[slot] = entry;
+}
+
+void DynamicList::Remove(const RuleEntry& entry) {
+    index_.Remove(SlotOf(&entry));
+    entries_.Free(SlotOf(&entry));
+}
+
+RuleEntry* DynamicList::Search(const FrameInfo& info, TimeOfDay now) {
+    constexpr uint16_t kAllPorts = RulePorts{}.low;
+    const auto [source, destination, source_port, destination_port] = Flow::Of(info);
+    const Flow keys[] = {{source, destination, source_port, destination_port},
+                         {source, destination, source_port, kAllPorts},
+                         {source, destination, kAllPorts, destination_port}};
+    RuleEntry* newest = nullptr;
+    for (const Flow& key : keys) {
+        RuleEntry* found =
+            Find(key, [&](const RuleEntry& entry) { return FirstMismatch(entry.record.rule, info, now) == 0; });
+        if (TieTo(found).serial > TieTo(newest).serial) newest = found;
+    }
+    return newest;
+}
+
+uint16_t DynamicList::Reasons(const FrameInfo& info, TimeOfDay now) const {
+    uint16_t reasons = 0;
+    entries_.FromNewest([&](Slot slot) { reasons |= FirstMismatch(entries_[slot].record.rule, info, now); });
+    return reasons;
+}
+
+}  // namespace quorvane::driver

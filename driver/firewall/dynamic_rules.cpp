@@ -1,0 +1,183 @@
+#include "driver/firewall/dynamic_rules.h"
+
+#include "driver/core/ftp_address.h"
+#include "driver/core/headers.h"
+
+namespace quorvane::driver {
+namespace {
+
+constexpr uint16_t kSecondsPerTick = 10;
+
+namespace portmapper {
+constexpr uint16_t kPort = 111;
+constexpr size_t kReplySize = 28;
+constexpr Field<uint32_t> kMessageType{4}, kReplyStatus{8}, kAcceptStatus{20}, kServicePort{24};
+constexpr uint32_t kReply = 1, kSuccess = 0;
+}  // namespace portmapper
+
+std::optional<uint16_t> ParsePortmapperReply(const FrameInfo& info, ByteView payload) {
+    using namespace portmapper;
+    const bool granted = info.protocol == kProtocolUdp && info.source_port == kPort && payload.size() >= kReplySize &&
+                         Get(payload, kMessageType) == kReply && Get(payload, kReplyStatus) == kSuccess &&
+                         Get(payload, kAcceptStatus) == kSuccess && Get(payload, kServicePort) != 0;
+    return granted ? std::optional(static_cast<uint16_t>(Get(payload, kServicePort))) : std::nullopt;
+}
+
+void Reverse(AgentRule& rule) {
+    std::swap(rule.source, rule.destination);
+    std::swap(rule.source_ports, rule.destination_ports);
+}
+
+FwRuleRecord AnswerCopy(FwRuleRecord record, const FrameInfo& info) {
+    AgentRule& rule = record.rule;
+    rule.source = RuleAddresses::Host(info.destination);
+    rule.destination = RuleAddresses::Host(info.source);
+    rule.protocol = info.protocol;
+    rule.source_ports = RulePorts::Only(info.destination_port);
+    rule.destination_ports = RulePorts::Only(info.source_port);
+    rule.action = kActionPass | (rule.action & kActionEncrypt);
+    rule.answer_rule = 0;
+    return record;
+}
+
+bool ExpectsAnswer(const FwEventRecord& record) {
+    return record.frame.protocol != kProtocolIcmp || record.type == icmp::kEchoRequest;
+}
+
+}  // namespace
+
+void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
+    const Origin origin{AnswerCopy(matched.record, record.frame), matched.IsDynamic() ? matched.parent_id : matched.id};
+    const RuleEntry* control = nullptr;
+    if (matched.IsDynamic()) {
+        control = &matched;
+    } else if (matched.record.rule.answer_rule != 0 && ExpectsAnswer(record)) {
+        control = FwAnswerRule(origin, record);
+    }
+    if (params_.ftp_rules != 0) FwFtpRules(origin, record.frame, payload, control);
+    if (params_.rpc_rules != 0) FwRpcRules(origin, record.frame, payload, matched.record.rule.action);
+}
+
+RuleEntry* DynamicRules::FwAnswerRule(const Origin& origin, const FwEventRecord& record) {
+    const AgentRule& wanted = origin.copy.rule;
+    RuleEntry* entry = table_.Dynamic().Find(DynamicList::KeyOf(wanted), [&](const RuleEntry& candidate) {
+        const AgentRule& rule = candidate.record.rule;
+        return rule.protocol == wanted.protocol && rule.start_time == wanted.start_time &&
+               rule.end_time == wanted.end_time && rule.days == wanted.days;
+    });
+    if (entry != nullptr) {
+        FwRefreshTimer(*entry);
+        return entry;
+    }
+
+    entry = FwAddDynamicRule(origin.copy, origin.parent_id);
+    if (entry == nullptr) return nullptr;
+    // A temporary rule is tried before the dynamic ones, so the frame may itself be an answer.
+    entry->solicited = !IsSolicited(record.frame);
+    // The last record is the frame's own.
+    if (events_.Room() > 1) {
+        FwEventRecord made = record;
+        made.frame.total_length = 0;
+        made.type = kDynamicRuleMade;
+        made.rule_id = entry->id;
+        events_.QueueAppend(made);
+    }
+    return entry;
+}
+
+// Anyone can send from port 21 or 111 to a port that is open, so a reply counts only if it was asked for.
+bool DynamicRules::IsSolicited(const FrameInfo& info) {
+    return table_.Dynamic().Find(Flow::Of(info), [&](const RuleEntry& entry) {
+        return entry.solicited && entry.record.rule.protocol == info.protocol;
+    }) != nullptr;
+}
+
+void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control) {
+    const std::optional<FtpAddress> ftp = ParseFtpAddress(info, payload);
+    // Nobody may open a way to a third host.
+    if (!ftp || ftp->announced.address != info.source) return;
+    const bool passive = ftp->kind == FtpAddress::Kind::PassiveReply;
+    if (passive && !IsSolicited(info)) return;
+    OpenServicePort(origin, kProtocolTcp, ftp->announced, info.destination,
+                    passive ? RulePorts{} : RulePorts::Only(kFtpDataPort), control);
+}
+
+void DynamicRules::FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action) {
+    const std::optional<uint16_t> port = ParsePortmapperReply(info, payload);
+    if (!port || !IsSolicited(info)) return;
+    origin.copy.rule.action = action;
+    for (const uint16_t protocol : {kProtocolUdp, kProtocolTcp}) {
+        if (!OpenServicePort(origin, protocol, {info.source, *port}, info.destination, RulePorts{}, nullptr)) return;
+    }
+}
+
+// Makes or refreshes the rule from the service to the client, then the one back.
+bool DynamicRules::OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
+                                   RulePorts client_ports, const RuleEntry* control) {
+    DynamicList& list = table_.Dynamic();
+    FwRuleRecord record = origin.copy;
+    AgentRule& wanted = record.rule;
+    wanted.protocol = protocol;
+    wanted.source = RuleAddresses::Host(service.address);
+    wanted.source_ports = RulePorts::Only(service.port);
+    wanted.destination = RuleAddresses::Host(client);
+    wanted.destination_ports = client_ports;
+
+    const auto open = [&] {
+        RuleEntry* entry = list.Find(DynamicList::KeyOf(wanted), [&](const RuleEntry& candidate) {
+            const AgentRule& rule = candidate.record.rule;
+            return rule.protocol == protocol && rule.source_ports == wanted.source_ports &&
+                   rule.destination_ports == wanted.destination_ports && list.TiedTo(candidate) == control;
+        });
+        if (entry == nullptr) entry = FwAddDynamicRule(record, origin.parent_id);
+        if (entry == nullptr) return false;
+        entry->tie = list.TieTo(control);
+        FwRefreshTimer(*entry);
+        return true;
+    };
+    if (!open()) return false;
+    Reverse(wanted);
+    return open();
+}
+
+RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id) {
+    RuleEntry* entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
+    if (entry == nullptr) {
+        ++counters_.dynamic_rules_not_made;
+        return nullptr;
+    }
+    entry->parent_id = parent_id;
+    FwRefreshTimer(*entry);
+    return entry;
+}
+
+void DynamicRules::FwRefreshTimer(RuleEntry& entry) {
+    if (!entry.IsDynamic()) return;
+    entry.idle_ticks = params_.idle_seconds / kSecondsPerTick + 1;
+    if (RuleEntry* tied = table_.Dynamic().TiedTo(entry)) tied->idle_ticks = entry.idle_ticks;
+}
+
+void DynamicRules::Age() {
+    table_.RemoveDynamicRules([&](RuleEntry& entry) {
+        if (entry.idle_ticks == 0) {
+            FwExpireRule(entry);
+            return true;
+        }
+        --entry.idle_ticks;
+        return false;
+    });
+}
+
+void DynamicRules::FwExpireRule(const RuleEntry& entry) {
+    const AgentRule& rule = entry.record.rule;
+    events_.QueueAppend({.frame = {.source = rule.source.low,
+                                   .destination = rule.destination.low,
+                                   .source_port = rule.source_ports.low,
+                                   .destination_port = rule.destination_ports.low,
+                                   .protocol = rule.protocol,
+                                   .direction = Direction::Outbound},
+                         .type = kDynamicRuleExpired,
+                         .action = rule.action});
+}
+
+}  // namespace quorvane::driver

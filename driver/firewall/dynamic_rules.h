@@ -1,0 +1,48 @@
+#pragma once
+
+#include "driver/firewall/event_queue.h"
+#include "driver/firewall/rule_table.h"
+#include "platform/address.h"
+#include "protocol/fw_settings.h"
+
+namespace quorvane::driver {
+
+// Opens the way back for traffic that a rule has passed: for its answers, for the data connections that an FTP
+// session announces, and for the ports that an RPC portmapper hands out. Such rules last while they are used.
+class DynamicRules {
+public:
+    DynamicRules(RuleTable& table, FwEventQueue& events, const FwParams& params, FwCounters& counters)
+        : table_(table), events_(events), params_(params), counters_(counters) {}
+
+    // `payload` is the filled part of the record's.
+    void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched);
+
+    void FwRefreshTimer(RuleEntry& entry);
+
+    // Every ten seconds.
+    void Age();
+
+private:
+    // What all rules made for one frame start from.
+    struct Origin {
+        FwRuleRecord copy;  // the matched rule, narrowed to the frame's answers
+        uint16_t parent_id;
+    };
+
+    RuleEntry* FwAnswerRule(const Origin& origin, const FwEventRecord& record);
+    void FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control);
+    void FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action);
+    bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
+ RulePorts client_ports,
+                         const RuleEntry* control);
+    RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id);
+    bool IsSolicited(const FrameInfo& info);
+    void FwExpireRule(const RuleEntry& entry);
+
+    RuleTable& table_;
+    FwEventQueue& events_;
+    const FwParams& params_;
+    FwCounters& counters_;
+};
+
+}  // namespace quorvane::driver

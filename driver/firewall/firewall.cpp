@@ -1,0 +1,112 @@
+#include "driver/firewall/firewall.h"
+
+namespace quorvane::driver {
+namespace {
+
+// The frame's own, an answer rule's and the half-open tracker's.
+constexpr size_t kMaxRecordsPerFrame = 3;
+
+ByteView ReportedPayload(const Frame& frame) {
+    const ByteView payload = frame.Payload();
+    return payload.first(std::min(payload.size(), FwEventRecord::kPayloadSize));
+}
+
+FwEventRecord FwBuildEventRecord(const Frame& frame) {
+    FwEventRecord record{.frame = frame.info};
+    if (frame.HasHeaderOf(kProtocolIcmp)) {
+        record.type = Get(frame.Transport(), icmp::kType);
+        record.icmp_code = Get(frame.Transport(), icmp::kCode);
+    }
+    std::ranges::copy(ReportedPayload(frame), record.payload.begin());
+    return record;
+}
+
+bool Passes(uint16_t action) {
+    return (action & kActionPass) != 0;
+}
+
+}  // namespace
+
+Firewall::Firewall(DriverState& state, Backlog& backlog, const Clock& clock)
+    : state_(state), clock_(clock), half_open_(half_open_settings_, events_, backlog) {
+    ReadTimeOfDay();
+}
+
+bool Firewall::HasRoomForFrame() const {
+    return events_.Room() >= kMaxRecordsPerFrame;
+}
+
+Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
+    if (frame.info.IsAgentTraffic()) return Verdict::Pass;
+    if (mode_ == FilterMode::Suspended) return Verdict::Drop;
+    // Another facility may have brought these hooks into the chains.
+    if (!Includes(state_.installed, Facility::Firewall)) return Verdict::Pass;
+
+    ++counters.examined;
+    if (events_.Room() == 0 && params_.refuse_when_queue_full != 0) {
+        ++counters.refused;
+        return Verdict::Refuse;
+    }
+    FwEventRecord record = FwBuildEventRecord(frame);
+    FwMatchRules(frame, record);
+    events_.QueueAppend(record);
+    if (!Passes(record.action)) {
+        ++counters.dropped;
+        return Verdict::Drop;
+    }
+    ++counters.passed;
+    half_open_.HalfOpenTrack(frame);
+    return Verdict::Pass;
+}
+
+void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
+    if (params_.anti_spoofing != 0 && FwIsSpoofed(frame.info)) {
+        record.action = kActionIgnore;
+        record.reason = kReasonSpoofed;
+        return;
+    }
+    const auto [entry, reasons] = rules_.Match(frame.info, time_of_day_);
+    if (entry == nullptr) {
+        record.action = params_.default_action;
+        record.reason = reasons;
+        return;
+    }
+    if (const RuleEntry* tied = rules_.Dynamic().TiedTo(*entry)) record.rule_id = tied->id;
+    record.action = ApplyEncryption(frame, entry->record);
+    if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
+        dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
+    }
+    dynamic_rules_.FwRefreshTimer(*entry);
+}
+
+// An encrypt rule passes a frame only into a tunnel or out of one. Returns the action that is applied.
+uint16_t Firewall::ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const {
+    const uint16_t action = rule.rule.action;
+    if (frame.info.protocol == kProtocolIpsec) return action & ~kActionEncrypt;
+    if ((action & kActionEncrypt) == 0 || !Passes(action)) return action;
+    if (frame.info.direction == Direction::Deciphered) return action;
+    if (frame.info.direction == Direction::Outbound && Includes(state_.installed, Facility::Vpn)) {
+        frame.encryption = rule.encryption;
+        return action;
+    }
+    return action & ~kActionPass;
+}
+
+// Traffic within one of these networks has no business on the filtered card.
+bool Firewall::FwIsSpoofed(const FrameInfo& info) const {
+    return std::ranges::any_of(spoofing_networks_, [&](const IpNetwork& network) {
+        return network.Contains(info.source) && network.Contains(info.destination);
+    });
+}
+
+void Firewall::FwTenSecondWork() {
+    ReadTimeOfDay();
+    dynamic_rules_.Age();
+}
+
+void Firewall::ReadTimeOfDay() {
+    const std::tm local = LocalTime(clock_.Now());
+    time_of_day_ = {RuleTime(local.tm_hour, local.tm_min), static_cast<uint8_t>(local.tm_wday)};
+}
+
+}  // namespace quorvane::driver

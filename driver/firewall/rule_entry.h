@@ -1,0 +1,56 @@
+#pragma once
+
+#include "driver/core/slot_table.h"
+#include "protocol/fw_event.h"
+#include "protocol/fw_rule.h"
+
+namespace quorvane::driver {
+
+// Local time, as rules state it.
+struct TimeOfDay {
+    uint16_t time = 0;    // as RuleTime
+    uint8_t weekday = 0;  // 0 is Sunday
+
+    bool operator==(const TimeOfDay&) const = default;
+};
+
+struct RuleEntry {
+    FwRuleRecord record;
+    uint32_t hits = 0;
+    uint16_t id = 0;
+    uint64_t matched_in = 0;  // the number of the last search that ended here
+
+    // Of dynamic rules only.
+    uint16_t idle_ticks = 0;
+    uint16_t parent_id = 0;  // the temporary or strategy rule that it stems from
+    bool solicited = false;  // an answer rule whose destination spoke first
+    SlotHandle tie;          // the rule of the FTP control connection, which this one keeps alive
+
+    bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
+};
+
+inline bool IsInTimeWindow(const AgentRule& rule, uint16_t time) {
+    const bool over_midnight = rule.start_time > rule.end_time;
+    const bool begun = time >= rule.start_time, not_ended = time <= rule.end_time;
+    return over_midnight ? begun || not_ended : begun && not_ended;
+}
+
+// The reason bit of the first check that fails; 0 when the rule matches.
+inline uint16_t FirstMismatch(const AgentRule& rule, const FrameInfo& info, TimeOfDay now) {
+    if (rule.protocol != 0 && rule.protocol != info.protocol) return kReasonProtocol;
+    if (!rule.source.Contains(info.source)) return kReasonSource;
+    if (!rule.destination.Contains(info.destination)) return kReasonDestination;
+    if (info.PortsValid()) {
+        if (!rule.source_ports.Contains(info.source_port)) return kReasonSourcePort;
+        if (!rule.destination_ports.Contains(info.destination_port)) return kReasonDestinationPort;
+    }
+    if (!IsInTimeWindow(rule, now.time)) return kReasonTimeWindow;
+    return (rule.days >> now.weekday & 1) != 0 ? 0 : kReasonWeekday;
+}
+
+struct RuleMatch {
+    RuleEntry* entry = nullptr;
+    uint16_t reasons = 0;  // why none matched
+};
+
+}  // namespace quorvane::driver

@@ -1,0 +1,45 @@
+#include "driver/firewall/rule_list.h"
+
+#include <algorithm>
+
+namespace quorvane::driver {
+
+void RuleList::Add(const RuleEntry& entry, ListEnd end) {
+    entries_.insert(end == ListEnd::Head ? entries_.begin() : entries_.end(), entry);
+    ++edition_;
+}
+
+bool RuleList::Remove(uint16_t id) {
+    ++edition_;
+    return std::erase_if(entries_, [id](const RuleEntry& entry) { return entry.id == id; }) != 0;
+}
+
+void RuleList::Clear() {
+    entries_.clear();
+    ++edition_;
+}
+
+void RuleList::SortByHits() {
+    std::ranges::stable_sort(entries_, std::greater(), &RuleEntry::hits);
+    ++edition_;
+}
+
+RuleMatch RuleList::Search(const FrameInfo& info, TimeOfDay now) {
+    if (entries_.empty()) return {};
+    const Question question{edition_, Flow::Of(info), info.protocol, now};
+    Memo& memo = memos_[HashOf(question.flow) % memos_.size()];
+    if (memo.question != question) memo = {question, Walk(info, now)};
+    return memo.answer;
+}
+
+RuleMatch RuleList::Walk(const FrameInfo& info, TimeOfDay now) {
+    uint16_t reasons = 0;
+    for (RuleEntry& entry : entries_) {
+        const uint16_t reason = FirstMismatch(entry.record.rule, info, now);
+        if (reason == 0) return {.entry = &entry};
+        reasons |= reason;
+    }
+    return {.reasons = reasons};
+}
+
+}  // namespace quorvane::driver

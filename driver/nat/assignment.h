@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+
+#include "platform/bytes.h"
+#include "protocol/nat_event.h"
+
+namespace quorvane::driver {
+
+// What the tables say that one end of a datagram becomes.
+struct Assignment {
+    NatKind kind = NatKind::None;
+    uint32_t address = 0;
+    std::optional<uint16_t> port;  // only a single address changes it
+    bool exhausted = false;        // there would be an assignment, but nothing is free
+
+    static Assignment Exhausted() { return {.exhausted = true}; }
+    explicit operator bool() const { return kind != NatKind::None; }
+};
+
+enum class End { Source, Destination };
+
+// Writes the assignment into a datagram, or into the start of one that an ICMP error quotes, and keeps the checksums
+// that are there right.
+void Readdress(MutableByteView datagram, End end, const Assignment& assignment);
+
+}  // namespace quorvane::driver

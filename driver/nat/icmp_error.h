@@ -1,0 +1,37 @@
+#pragma once
+
+#include "driver/core/flow.h"
+#include "driver/core/frame.h"
+#include "driver/nat/assignment.h"
+
+namespace quorvane::driver {
+
+// An ICMP message that quotes the start of the datagram it is about. That datagram went the other way, and its
+// sender knows it only by the addresses that it gave it.
+class IcmpError {
+public:
+    static std::optional<IcmpError> In(const Frame& frame);
+
+    // Whether enough is quoted to translate it. The rest may be called only then.
+    bool IsWhole() const;
+
+    // The quoted datagram's ends, turned round to run the way that the message does.
+    Flow ReversedFlow() const;
+    bool QuotesPorts() const;
+
+    // `end` is the message's end that `assignment` is for and that has `address` now. False, with nothing changed,
+    // when the quoted datagram's opposite end is another host.
+    bool TranslateQuote(End end, uint32_t address, const Assignment& assignment) const;
+
+    // The router that a redirect names.
+    std::optional<uint32_t> Gateway() const;
+    void SetGateway(uint32_t address) const;
+
+private:
+    explicit IcmpError(MutableByteView message) : message_(message) {}
+    MutableByteView Quote() const { return message_.subspan(icmp::kSize); }
+
+    MutableByteView message_;
+};
+
+}  // namespace quorvane::driver

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <vector>
+
+#include "driver/core/hooks.h"
+#include "driver/core/ioctl.h"
+#include "driver/nat/ftp_fixup.h"
+#include "driver/nat/global_networks.h"
+#include "driver/nat/held_fragments.h"
+#include "driver/nat/icmp_error.h"
+#include "driver/nat/port_map.h"
+
+namespace quorvane::driver {
+
+// Network address translation: local addresses become global ones on the way out, and local again on the way in.
+class Nat : public FacilityHooks {
+public:
+    Nat(DriverState& state, Backlog& backlog) : state_(state), held_(log_, backlog) {}
+
+    Verdict Inbound(Frame& frame) override { return Count(NatInbound(frame), log_.counters.inbound); }
+    Verdict Outbound(Frame& frame) override { return Count(NatOutbound(frame), log_.counters.outbound); }
+    bool WantsEarlyFragment(const Frame& frame) const override { return IsSingleAddress(frame.info.destination); }
+    IoctlResult NatIoctl(IoctlRequest& request);
+
+    // Once a minute.
+    void NatAgeing();
+
+    bool HasEvents() const { return !log_.events.Empty(); }
+
+private:
+    // The send side, in nat_outbound.cpp.
+    Verdict NatOutbound(Frame& frame);
+    Assignment SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error);
+    uint16_t FtpDataPort(const FtpAddress& ftp, const Assignment& control);
+    void TranslateSource(Frame& frame, const Assignment& global);
+
+    // The receive side, in nat_inbound.cpp.
+    Verdict NatInbound(Frame& frame);
+    bool FindPortsOfEarlyFragment(Frame& frame);
+    Assignment LocalBehindSingleAddress(const Frame& frame, const std::optional<IcmpError>& error);
+    void TranslateInboundError(const IcmpError& error, const FrameInfo& info, const Assignment& local);
+    void TranslateDestination(Frame& frame, const Assignment& local);
+
+    // What both share, in nat.cpp.
+    static Verdict Count(Verdict verdict, NatCounters::Frames& counters);
+    Verdict Untranslated(const FrameInfo& info, const Assignment& failed) const;
+    uint32_t GlobalOf(const NatSingleRange& range) const;
+    std::optional<uint32_t> SingleAddressOf(uint32_t local) const;
+    bool IsSingleAddress(uint32_t global) const;
+
+    // The control functions, in nat_control.cpp.
+    bool SetAgentPorts(IoctlRequest& request);
+    bool SetCounters(IoctlRequest& request);
+    bool GetCounters(IoctlRequest& request);
+    bool ReadEvents(IoctlRequest& request);
+    bool LoadTable(IoctlRequest& request);
+    bool SetIpsecValue(IoctlRequest& request);
+    bool SetDialupAddress(IoctlRequest& request);
+
+    DriverState& state_;
+    NatMainSettings settings_{.pass_untranslated = 1};  // a gateway without a NAT strategy must not be shut
+    std::vector<NatSingleRange> single_ranges_;
+    uint32_t dialup_address_ = 0;
+    NatAgentPorts agent_ports_;
+    NatLog log_;
+    NatEventBuffer event_buffer_;  // kept for its storage
+    GlobalNetworks networks_{log_};
+    PortMap port_map_{state_, settings_};
+    HeldFragments held_;
+    FtpFixup ftp_;
+};
+
+}  // namespace quorvane::driver

@@ -1,0 +1,65 @@
+#include "driver/nat/nat.h"
+
+namespace quorvane::driver {
+
+Verdict Nat::NatOutbound(Frame& frame) {
+    const FrameInfo& info = frame.info;
+    const std::optional<IcmpError> error = IcmpError::In(frame);
+    if (error && !error->IsWhole()) return Untranslated(info, {});
+
+    Assignment global = networks_.GlobalFor(info);
+    if (!global) {
+        const Assignment shared = SingleAddressFor(info, error);
+        if (!shared) return Untranslated(info, global.exhausted ? global : shared);
+        global = shared;
+    }
+    if (error && error->TranslateQuote(End::Source, info.source, global)) {
+        log_.Report(NatEventType::OutboundIcmpError, global.kind, info, {info.source}, {global.address});
+    }
+    TranslateSource(frame, global);
+    return Verdict::Translated;
+}
+
+// An ICMP error goes out as part of the conversation that it quotes, and starts none.
+Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error) {
+    const Flow flow = error ? error->ReversedFlow() : Flow::Of(info);
+    const std::optional<uint32_t> global = SingleAddressOf(flow.source);
+    if (!global || !SingleAddressOf(info.source)) return {};
+
+    Slot pair = port_map_.FindPair(flow.source, *global, flow.destination);
+    if (pair == kNoSlot && !error) pair = port_map_.MakePair(flow.source, *global, flow.destination);
+    if (pair == kNoSlot) return Assignment::Exhausted();
+    if (!(error ? error->QuotesPorts() : info.PortsValid())) return {NatKind::SingleAddress, *global};
+
+    const Slot port = port_map_.FindOrMakePort(pair, flow.source_port, flow.destination_port);
+    if (port == kNoSlot) return Assignment::Exhausted();
+    return {NatKind::SingleAddress, *global, port_map_.PortAt(port).mapped};
+}
+
+void Nat::TranslateSource(Frame& frame, const Assignment& global) {
+    FrameInfo& info = frame.info;
+    const Endpoint local{info.source, info.source_port};
+    const std::optional<FtpAddress> ftp = RewritableFtpAddress(frame);
+
+    Readdress(frame.Datagram(), End::Source, global);
+    info.source = global.address;
+    if (info.PortsValid()) info.source_port = global.port.value_or(local.port);
+
+    if (ftp) {
+        const bool command = ftp->kind == FtpAddress::Kind::PortCommand;
+        const Endpoint announced{global.address, command ? FtpDataPort(*ftp, global) : ftp->announced.port};
+        ftp_.ReplaceAddress(frame, *ftp, announced);
+        log_.Report(command ? NatEventType::FtpPortRewritten : NatEventType::FtpPassiveRewritten, global.kind, info,
+                    ftp->announced, announced);
+    }
+    if (frame.HasHeaderOf(kProtocolTcp)) ftp_.ShiftSequence(frame);
+    log_.Report(NatEventType::SourceTranslated, global.kind, info, local, {info.source, info.source_port});
+}
+
+// Behind a single address the server's data connection finds its way only by an entry that is made in advance.
+uint16_t Nat::FtpDataPort(const FtpAddress& ftp, const Assignment& control) {
+    const Slot data = control.port ? port_map_.FindOrMakeFtpDataPort(*control.port, ftp.announced.port) : kNoSlot;
+    return data != kNoSlot ? port_map_.PortAt(data).mapped : ftp.announced.port;
+}
+
+}  // namespace quorvane::driver

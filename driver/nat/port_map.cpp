@@ -1,0 +1,139 @@
+#include "driver/nat/port_map.h"
+
+#include "driver/core/ftp_address.h"
+
+namespace quorvane::driver {
+namespace {
+
+constexpr size_t kTheList = 0;
+
+}  // namespace
+
+Slot PortMap::FindPair(uint32_t local, uint32_t global, uint32_t remote) {
+    return UsePair(pairs_by_local_.Find(
+        HashOf(local, remote), [&](Slot pair) { return pairs_[pair].local == local && Connects(pair, global, remote); }));
+}
+
+Slot PortMap::MakePair(uint32_t local, uint32_t global, uint32_t remote) {
+    if (pairs_.Full()) {
+        if (pairs_[pairs_.Oldest()].last_use == state_.seconds) return kNoSlot;
+        ReleasePair(pairs_.Oldest());
+    }
+    const Slot pair = pairs_.Take();
+    pairs_[pair] = {local, global, remote};
+    pairs_by_local_.MoveToFront(HashOf(local, remote), pair);
+    pairs_by_global_.MoveToFront(HashOf(global, remote), pair);
+    return UsePair(pair);
+}
+
+Slot PortMap::FindOrMakePort(Slot pair, uint16_t local, uint16_t remote) {
+    const Slot found = ports_by_local_.Find(HashOf(pair, local, remote), [&](Slot port) {
+        return ports_[port].pair == pair && ports_[port].local == local && ports_[port].remote == remote;
+    });
+    return found != kNoSlot ? UsePort(found) : MakePort({.pair = pair, .local = local, .remote = remote});
+}
+
+Slot PortMap::FindOrMakeFtpDataPort(uint16_t mapped_control_port, uint16_t local) {
+    const Slot control = mapped_.Holder(mapped_control_port);
+    const Port wanted{
+        .pair = ports_[control].pair, .local = local, .remote = kFtpDataPort, .control = ports_.HandleOf(control)};
+    const Slot found = ports_by_local_.Find(HashOf(wanted.pair, local, kFtpDataPort), [&](Slot port) {
+        return ports_[port].control == wanted.control && ports_[port].local == local;
+    });
+    return found != kNoSlot ? UsePort(found) : MakePort(wanted);
+}
+
+Slot PortMap::FindNewestPair(uint32_t global, uint32_t remote) {
+    return UsePair(
+        pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) { return Connects(pair, global, remote); }));
+}
+
+Slot PortMap::FindPort(const Flow& received) {
+    const Slot port = mapped_.Holder(received.destination_port);
+    const bool expected = port != kNoSlot && ports_[port].remote == received.source_port &&
+                          Connects(ports_[port].pair, received.destination, received.source);
+    return expected ? UsePort(port) : kNoSlot;
+}
+
+Slot PortMap::FindPortOfDatagram(uint32_t global, uint32_t remote, uint16_t identification) {
+    return UsePort(ports_by_datagram_.Find(HashOf(global, remote, identification), [&](Slot port) {
+        return ports_[port].identification == identification && Connects(ports_[port].pair, global, remote);
+    }));
+}
+
+void PortMap::RememberDatagram(Slot port, uint16_t identification) {
+    const Pair& pair = pairs_[ports_[port].pair];
+    ports_[port].identification = identification;
+    ports_by_datagram_.MoveToFront(HashOf(pair.global, pair.remote, identification), port);
+}
+
+void PortMap::ReleasePairsUnusedSince(uint32_t threshold) {
+    while (pairs_.Size() > 0 && pairs_[pairs_.Oldest()].last_use < threshold) ReleasePair(pairs_.Oldest());
+}
+
+Slot PortMap::MakePort(Port entry) {
+    const std::optional<uint16_t> mapped = ChooseMappedPort(entry.local);
+    if (!mapped || (ports_.Full() && !ReclaimPort(ports_.Oldest()))) return kNoSlot;
+    entry.mapped = *mapped;
+    const Slot port = ports_.Take();
+    ports_[port] = entry;
+    mapped_.SetHolder(entry.mapped, port);
+    ports_by_pair_.MoveToFront(entry.pair, port);
+    ports_by_local_.MoveToFront(HashOf(entry.pair, entry.local, entry.remote), port);
+    return UsePort(port);
+}
+
+std::optional<uint16_t> PortMap::ChooseMappedPort(uint16_t local) {
+    if (mapped_.Holder(local) == kNoSlot) return local;
+    if (settings_.port_substitution == 0) return std::nullopt;
+    if (!mapped_.LowestFreeSubstitute()) ReclaimPort(substitutes_.Back(kTheList));
+    return mapped_.LowestFreeSubstitute();
+}
+
+bool PortMap::ReclaimPort(Slot port) {
+    if (ports_[port].last_use == state_.seconds) return false;
+    ReleasePort(port);
+    return true;
+}
+
+bool PortMap::Connects(Slot pair, uint32_t global, uint32_t remote) const {
+    return pairs_[pair].global == global && pairs_[pair].remote == remote;
+}
+
+Slot PortMap::UsePair(Slot pair) {
+    if (pair == kNoSlot) return pair;
+    pairs_[pair].last_use = state_.seconds;
+    pairs_.MakeNewest(pair);
+    return pair;
+}
+
+// A transfer keeps its idle control connection alive.
+Slot PortMap::UsePort(Slot port) {
+    if (port == kNoSlot) return port;
+    for (const Slot used : {ports_.Resolve(ports_[port].control), port}) {
+        if (used == kNoSlot) continue;
+        ports_[used].last_use = state_.seconds;
+        ports_.MakeNewest(used);
+        if (MappedPorts::IsSubstitute(ports_[used].mapped)) substitutes_.MoveToFront(kTheList, used);
+    }
+    UsePair(ports_[port].pair);
+    return port;
+}
+
+void PortMap::ReleasePair(Slot pair) {
+    ports_by_pair_.ForEach(pair, [&](Slot port) { ReleasePort(port); });
+    pairs_by_local_.Remove(pair);
+    pairs_by_global_.Remove(pair);
+    pairs_.Free(pair);
+}
+
+void PortMap::ReleasePort(Slot port) {
+    mapped_.SetHolder(ports_[port].mapped, kNoSlot);
+    substitutes_.Remove(port);
+    ports_by_pair_.Remove(port);
+    ports_by_local_.Remove(port);
+    ports_by_datagram_.Remove(port);
+    ports_.Free(port);
+}
+
+}  // namespace quorvane::driver

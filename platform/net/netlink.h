@@ -1,0 +1,61 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/net/interface_setup.h"
+
+struct nl_sock;
+
+namespace quorvane {
+
+struct Interface {
+    int index = 0;
+    bool is_ethernet = false;
+    std::array<uint8_t, 6> hardware{};
+    unsigned mtu = 0;
+};
+
+struct OwnAddress {
+    int interface_index;
+    uint32_t address;
+};
+
+// The interfaces, addresses and routes of the caller's network namespace. Every function throws NetError.
+class Netlink {
+public:
+    Netlink();
+
+    std::optional<Interface> FindInterface(const std::string& name);
+
+    // One that must exist and have Ethernet headers.
+    Interface RequireCard(const std::string& name);
+
+    // Sets the hardware address and the MTU as `interface` has them.
+    void Reshape(const Interface& interface, unsigned queue_length);
+    void BringUp(int index);
+    void RemoveInterface(int index);
+
+    // Of IPv4, each interface's first address first.
+    std::vector<OwnAddress> OwnAddresses();
+
+    InterfaceSetup ReadSetup(int index);
+
+    // A route takes the place of one to the same destination through another interface. Addresses are added for
+    // good, as whoever leased them will not renew them here.
+    void ApplySetup(int index, const InterfaceSetup& setup);
+
+    // Their routes go with them.
+    void RemoveIpv4Addresses(int index);
+
+private:
+    void AddAddress(int index, const InterfaceAddress& address);
+    void AddRoute(int index, const InterfaceRoute& route);
+
+    std::unique_ptr<nl_sock, void (*)(nl_sock*)> socket_;
+};
+
+}  // namespace quorvane
