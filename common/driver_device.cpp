@@ -4,7 +4,6 @@
 
 #include <cerrno>
 
-
 #include <fmt/printf.h>
 
 #include "common/trace.h"

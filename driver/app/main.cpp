@@ -59,8 +59,9 @@ int Main(const std::vector<std::string>& arguments) {
     } else if (arguments.size() == 1 && arguments[0] == "release") {
         if (Release(problem)) return EXIT_SUCCESS;
     } else {
-        problem = "Give no argument to run the driver, \"install CARD\" to choose the card that it filters, or "
-                  "\"release\" to give the card back.";
+        problem =
+            "Give no argument to run the driver, \"install CARD\" to choose the card that it filters, or "
+            "\"release\" to give the card back.";
     }
     fmt::print(stderr, "{}: {}\n", kName, problem);
     return EXIT_FAILURE;

@@ -6,7 +6,8 @@ namespace {
 // How much of a first fragment or whole datagram precedes its payload; none when the header is not all there.
 std::optional<size_t> TransportHeaderLength(uint16_t protocol, ByteView transport) {
     switch (protocol) {
-        case kProtocolTcp: return tcp::HasHeader(transport) ? std::optional(tcp::HeaderLength(transport)) : std::nullopt;
+        case kProtocolTcp:
+            return tcp::HasHeader(transport) ? std::optional(tcp::HeaderLength(transport)) : std::nullopt;
         case kProtocolUdp: return transport.size() >= udp::kSize ? std::optional(udp::kSize) : std::nullopt;
         case kProtocolIcmp: return transport.size() >= icmp::kSize ? std::optional(icmp::kCommonSize) : std::nullopt;
         default: return 0;

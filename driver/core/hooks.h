@@ -5,7 +5,7 @@
 namespace quorvane::driver {
 
 enum class Verdict {
-    Refuse,      // for want of a record or a table entry
+    Refuse,  // for want of a record or a table entry
     Drop,
     Pass,
     Translated,  // passes, with another address

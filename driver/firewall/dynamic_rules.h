@@ -33,8 +33,7 @@ private:
     void FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control);
     void FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action);
     bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
- RulePorts client_ports,
-                         const RuleEntry* control);
+                         RulePorts client_ports, const RuleEntry* control);
     RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id);
     bool IsSolicited(const FrameInfo& info);
     void FwExpireRule(const RuleEntry& entry);

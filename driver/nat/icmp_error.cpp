@@ -19,8 +19,8 @@ std::optional<IcmpError> IcmpError::In(const Frame& frame) {
 
 bool IcmpError::IsWhole() const {
     const ByteView quote = Quote();
-    return ipv4::HasHeader(quote) &&
-           (!HasPorts(Get(quote, ipv4::kProtocol)) || quote.size() >= ipv4::HeaderLength(quote) + kQuotedTransportBytes);
+    return ipv4::HasHeader(quote) && (!HasPorts(Get(quote, ipv4::kProtocol)) ||
+                                      quote.size() >= ipv4::HeaderLength(quote) + kQuotedTransportBytes);
 }
 
 bool IcmpError::QuotesPorts() const {

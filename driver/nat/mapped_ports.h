@@ -16,7 +16,9 @@ public:
     static constexpr uint16_t kFirstSubstitute = 0xEF00;
     static constexpr size_t kSubstitutes = 4096;
 
-    static bool IsSubstitute(uint16_t port) { return port >= kFirstSubstitute && port < kFirstSubstitute + kSubstitutes; }
+    static bool IsSubstitute(uint16_t port) {
+        return port >= kFirstSubstitute && port < kFirstSubstitute + kSubstitutes;
+    }
 
     MappedPorts() { holders_.fill(kNoSlot); }
 

@@ -37,7 +37,7 @@ Assignment Nat::LocalBehindSingleAddress(const Frame& frame, const std::optional
     if (flow.destination != frame.info.destination || !IsSingleAddress(flow.destination)) return {};
 
     if (!(error ? error->QuotesPorts() : frame.info.PortsValid())) {
-        const Slot pair = port_map_.FindNewestPair(flow.destination, flow.source);
+        const Slot pair = port_map_.FindPortlessPair(flow.destination, flow.source);
         return pair != kNoSlot ? Assignment{NatKind::SingleAddress, port_map_.PairAt(pair).local} : Assignment{};
     }
     const Slot port = port_map_.FindPort(flow);
@@ -62,7 +62,8 @@ void Nat::TranslateDestination(Frame& frame, const Assignment& local) {
     Readdress(frame.Datagram(), End::Destination, local);
     info.destination = local.address;
     if (info.PortsValid()) info.destination_port = local.port.value_or(global.port);
-    log_.Report(NatEventType::DestinationTranslated, local.kind, info, global, {info.destination, info.destination_port});
+    log_.Report(NatEventType::DestinationTranslated, local.kind, info, global,
+                {info.destination, info.destination_port});
 }
 
 }  // namespace quorvane::driver

@@ -29,7 +29,10 @@ Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<Icmp
     Slot pair = port_map_.FindPair(flow.source, *global, flow.destination);
     if (pair == kNoSlot && !error) pair = port_map_.MakePair(flow.source, *global, flow.destination);
     if (pair == kNoSlot) return Assignment::Exhausted();
-    if (!(error ? error->QuotesPorts() : info.PortsValid())) return {NatKind::SingleAddress, *global};
+    if (!(error ? error->QuotesPorts() : info.PortsValid())) {
+        port_map_.ClaimPortlessTraffic(pair);
+        return {NatKind::SingleAddress, *global};
+    }
 
     const Slot port = port_map_.FindOrMakePort(pair, flow.source_port, flow.destination_port);
     if (port == kNoSlot) return Assignment::Exhausted();

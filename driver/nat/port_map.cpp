@@ -10,8 +10,9 @@ constexpr size_t kTheList = 0;
 }  // namespace
 
 Slot PortMap::FindPair(uint32_t local, uint32_t global, uint32_t remote) {
-    return UsePair(pairs_by_local_.Find(
-        HashOf(local, remote), [&](Slot pair) { return pairs_[pair].local == local && Connects(pair, global, remote); }));
+    return UsePair(pairs_by_local_.Find(HashOf(local, remote), [&](Slot pair) {
+        return pairs_[pair].local == local && Connects(pair, global, remote);
+    }));
 }
 
 Slot PortMap::MakePair(uint32_t local, uint32_t global, uint32_t remote) {
@@ -22,7 +23,7 @@ Slot PortMap::MakePair(uint32_t local, uint32_t global, uint32_t remote) {
     const Slot pair = pairs_.Take();
     pairs_[pair] = {local, global, remote};
     pairs_by_local_.MoveToFront(HashOf(local, remote), pair);
-    pairs_by_global_.MoveToFront(HashOf(global, remote), pair);
+    ClaimPortlessTraffic(pair);
     return UsePair(pair);
 }
 
@@ -43,7 +44,11 @@ Slot PortMap::FindOrMakeFtpDataPort(uint16_t mapped_control_port, uint16_t local
     return found != kNoSlot ? UsePort(found) : MakePort(wanted);
 }
 
-Slot PortMap::FindNewestPair(uint32_t global, uint32_t remote) {
+void PortMap::ClaimPortlessTraffic(Slot pair) {
+    pairs_by_global_.MoveToFront(HashOf(pairs_[pair].global, pairs_[pair].remote), pair);
+}
+
+Slot PortMap::FindPortlessPair(uint32_t global, uint32_t remote) {
     return UsePair(
         pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) { return Connects(pair, global, remote); }));
 }

@@ -43,8 +43,11 @@ public:
     Slot FindOrMakePort(Slot pair, uint16_t local, uint16_t remote);
     Slot FindOrMakeFtpDataPort(uint16_t mapped_control_port, uint16_t local);
 
+    // Without ports nothing tells two local hosts apart, so what comes back goes to the one that sent last.
+    void ClaimPortlessTraffic(Slot pair);
+
     // Receiving; likewise.
-    Slot FindNewestPair(uint32_t global, uint32_t remote);
+    Slot FindPortlessPair(uint32_t global, uint32_t remote);
     Slot FindPort(const Flow& received);
     Slot FindPortOfDatagram(uint32_t global, uint32_t remote, uint16_t identification);
     void RememberDatagram(Slot port, uint16_t identification);

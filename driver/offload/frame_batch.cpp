@@ -41,7 +41,9 @@ bool IsPushed(ByteView frame) {
 
 // Whether the headers agree in all that splitting copies from the first segment to the others.
 bool ShareHeaders(ByteView first, ByteView second) {
-    const auto same = [](ByteView a, ByteView b, auto... fields) { return ((Get(a, fields) == Get(b, fields)) && ...); };
+    const auto same = [](ByteView a, ByteView b, auto... fields) {
+        return ((Get(a, fields) == Get(b, fields)) && ...);
+    };
     const ByteView a = SegmentOf(first), b = SegmentOf(second);
     const auto options = [](ByteView header) { return header.first(tcp::HeaderLength(header)).subspan(tcp::kMinSize); };
     return same(first, second, ethernet::kDestination, ethernet::kSource) &&

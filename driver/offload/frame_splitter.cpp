@@ -38,7 +38,8 @@ void FrameSplitter::StartSplitting(const OffloadedFrame& frame) {
     const uint8_t protocol = Get(datagram, ipv4::kProtocol);
     if (frame.offload.Merged() == MergedKind::Tcp && protocol == kProtocolTcp && tcp::HasHeader(transport)) {
         rest_ = transport.subspan(tcp::HeaderLength(transport));
-    } else if (frame.offload.Merged() == MergedKind::Udp && protocol == kProtocolUdp && transport.size() >= udp::kSize) {
+    } else if (frame.offload.Merged() == MergedKind::Udp && protocol == kProtocolUdp &&
+               transport.size() >= udp::kSize) {
         rest_ = transport.subspan(udp::kSize);
     }
     headers_ = bytes.first(bytes.size() - rest_.size());

@@ -4,23 +4,19 @@
 #include <string>
 #include <string_view>
 
-#include "platform/registry.h"
+#include "common/system_keys.h"
 
 // The registry's account of which protocol uses which card. The driver's start rewrites it, and the uninstaller
 // restores it.
 namespace quorvane::driver {
 
-constexpr std::string_view kDriverService = "Quorvane";
 constexpr std::string_view kTcpipService = "Tcpip";
 constexpr std::string_view kRasArpService = "RasArp";
 
 constexpr std::string_view kFiltrationValue = "Filtration";  // of DriverParametersKey
 constexpr std::string_view kBindValue = "Bind", kExportValue = "Export", kRouteValue = "Route";
 
-RegistryKey ServiceKey(std::string_view service);
-RegistryKey LinkageKey(std::string_view service);
 RegistryKey DisabledLinkageKey(std::string_view service);
-RegistryKey NetworkCardsKey();
 
 // Three lists whose entries belong together by position.
 struct Linkage {
@@ -34,8 +30,5 @@ struct Linkage {
 // None unless all three values are there.
 std::optional<Linkage> ReadLinkage(const RegistryKey& key);
 [[nodiscard]] bool WriteLinkage(const RegistryKey& key, const Linkage& linkage);
-
-// Whether an entry of any of the lists names this card, and not only one whose name begins alike.
-bool NamesCard(std::string_view entry, std::string_view service);
 
 }  // namespace quorvane::driver

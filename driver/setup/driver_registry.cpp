@@ -22,7 +22,7 @@ bool Contains(const MultiString& list, std::string_view text) {
 }
 
 std::optional<size_t> PositionOfCard(const MultiString& list, std::string_view service) {
-    const auto entry = std::ranges::find_if(list, [&](const std::string& text) { return NamesCard(text, service); });
+    const auto entry = std::ranges::find_if(list, [&](const std::string& text) { return BindingNames(text, service); });
     return entry != list.end() ? std::optional<size_t>(entry - list.begin()) : std::nullopt;
 }
 
@@ -53,7 +53,7 @@ bool RebindTcpip(const Linkage& own, const std::string& card, Linkage& active, L
     const Linkage before = active;
     // The driver's own route may lead through the card as well.
     const std::optional<size_t> position = PositionOfCard(active.route, card);
-    if (position && !NamesCard(active.route[*position], kDriverService)) {
+    if (position && !BindingNames(active.route[*position], kProductWord)) {
         for (const auto list : {&Linkage::bind, &Linkage::exported, &Linkage::route}) {
             MoveEntry(*position, active.*list, disabled.*list);
         }
@@ -61,10 +61,10 @@ bool RebindTcpip(const Linkage& own, const std::string& card, Linkage& active, L
     if (!Contains(active.bind, own.bind.front())) {
         Prepend(active.bind, own.bind.front());
         Prepend(active.exported, own.exported.front());
-        Prepend(active.route, fmt::format("\"{}\" {}", kDriverService, own.route.front()));
+        Prepend(active.route, fmt::format("\"{}\" {}", kProductWord, own.route.front()));
     }
-    return active == before ||
-           (WriteLinkage(LinkageKey(kTcpipService), active) && WriteLinkage(DisabledLinkageKey(kTcpipService), disabled));
+    return active == before || (WriteLinkage(LinkageKey(kTcpipService), active) &&
+                                WriteLinkage(DisabledLinkageKey(kTcpipService), disabled));
 }
 
 bool RebindRasArp(const std::string& own_bind, const std::string& card) {
@@ -90,7 +90,7 @@ std::optional<DriverConfiguration> ReadDriverRegistry(std::string& problem) {
     };
     const std::optional<MultiString> filtration = DriverParametersKey().GetMultiString(kFiltrationValue);
     const std::optional<uint32_t> installed = DriverParametersKey().GetDword(kInstallSetValue);
-    const std::optional<Linkage> own = ReadLinkage(LinkageKey(kDriverService));
+    const std::optional<Linkage> own = ReadLinkage(LinkageKey(kProductWord));
     if (!filtration || !installed || !own || own->bind.empty() || own->exported.empty() || own->route.empty()) {
         return fail("The driver is not installed: Filtration, InstallSet or its Linkage is missing from the registry.");
     }

@@ -29,7 +29,7 @@ bool WriteCard(const CardEntry& card, const MultiString& addresses) {
     return key.Set("ServiceName", card.service) && key.Set("ProductName", card.product) &&
            key.Set("Manufacturer", card.manufacturer) && key.Set("Description", card.description) &&
            key.Set("Title", "[" + card.number + "] " + card.description) &&
-           ServiceKey(card.service).Child("Parameters").Child("Tcpip").Set("IPAddress", addresses);
+           ServicesKey().Child(card.service).Child("Parameters").Child("Tcpip").Set("IPAddress", addresses);
 }
 
 // Those of a card that is already taken are on the TAP.
@@ -51,8 +51,8 @@ bool WriteRegistration(const std::string& card, FacilityMask facilities, const M
     if (filtration.empty() || filtration.back() != card) filtration = {card};
 
     return WriteCard({"1", card, "Ethernet", "", "Ethernet card " + card}, addresses) &&
-           WriteCard({"2", kAdapterService, std::string(kDriverService), "Kelmorin", "Quorvane adapter"}, addresses) &&
-           WriteLinkage(LinkageKey(kDriverService), LinkageOf(kAdapterService)) &&
+           WriteCard({"2", kAdapterService, std::string(kProductWord), "Kelmorin", "Quorvane adapter"}, addresses) &&
+           WriteLinkage(LinkageKey(kProductWord), LinkageOf(kAdapterService)) &&
            WriteLinkage(LinkageKey(kTcpipService), LinkageOf(card)) &&
            WriteLinkage(DisabledLinkageKey(kTcpipService), {}) &&
            DriverParametersKey().Set(kFiltrationValue, filtration) &&

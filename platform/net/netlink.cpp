@@ -92,7 +92,7 @@ std::optional<Interface> Netlink::FindInterface(const std::string& name) {
     Check(result, "look up the interface " + name);
     const Owned<rtnl_link> owner(link, rtnl_link_put);
 
-    Interface interface{.index = rtnl_link_get_ifindex(link), .mtu = rtnl_link_get_mtu(link)};
+    Interface interface { .index = rtnl_link_get_ifindex(link), .mtu = rtnl_link_get_mtu(link) };
     const nl_addr* hardware = rtnl_link_get_addr(link);
     interface.is_ethernet = rtnl_link_get_arptype(link) == ARPHRD_ETHER && hardware != nullptr &&
                             nl_addr_get_len(hardware) == interface.hardware.size();

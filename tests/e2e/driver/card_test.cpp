@@ -1,0 +1,237 @@
+#include <linux/if_packet.h>
+#include <net/if.h>
+#include <sys/socket.h>
+
+#include "platform/files.h"
+#include "platform/net/netlink.h"
+#include "tests/e2e/driver/filtered_site.h"
+#include "tests/support/driver/packets.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr size_t kMegabyte = 1024 * 1024;
+
+class DriverOnCard : public FilteredSite {
+protected:
+    // Puts a frame on the outer wire as it stands, but addressed to the gateway's card.
+    void SendFromOutside(const Bytes& frame) {
+        const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
+        const Bytes addressed = Patched(frame, 0, ToBytes(card));
+        const Host::Visit visit(outside);
+        const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
+        const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex("eth0"))};
+        ASSERT_GT(sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                         sizeof to),
+                  0);
+    }
+
+    void ShareOneAddress() {
+        driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
+                                   .single_ranges = {{Ipv4(10, 0, 0, 2), Ipv4(10, 0, 0, 254), kGatewayOutside}}});
+    }
+};
+
+class DriverAndOffloads : public DriverOnCard, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DriverAndOffloads, CarriesWhatTheRulesAllowAndNothingElse) {
+    for (const Host* host : {&inside, &gateway, &outside}) host->SetOffloads("eth0", GetParam());
+    gateway.SetOffloads(kFilteredCard, GetParam());
+    const EchoServer web(outside, 80), shell(inside, 22), agent(gateway, 1500);
+    Protect().AddRule(kInsideToAnywhere);
+
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80}, 10 * kMegabyte));
+    EXPECT_TRUE(UdpEchoes(inside, {kOutside, 80}, 4000));
+    EXPECT_TRUE(Pings(inside, kOutside));
+    EXPECT_TRUE(Eventually([&] {
+        return driver->CountReports([](const FwEventRecord& record) { return record.type == kDynamicRuleMade; }) == 3;
+    }));
+    EXPECT_THAT(outside.Must("nstat -asz TcpInCsumErrors") + inside.Must("nstat -asz TcpInCsumErrors"),
+                Not(::testing::ContainsRegex("Errors +[1-9]")));
+
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}));
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, 1500}));
+    EXPECT_TRUE(TcpEchoes(outside, {kGatewayOutside, 1500}, kMegabyte));
+}
+INSTANTIATE_TEST_SUITE_P(OnAndOff, DriverAndOffloads, ::testing::Bool());
+
+TEST_F(DriverOnCard, DropsTaggedFramesEvenToAnOpenPort) {
+    const EchoServer server(inside, 80);
+    Protect().AddRule({.action = kActionPass});
+    ASSERT_TRUE(Pings(outside, kInside));
+
+    for (const Bytes& tag : {Bytes{0x81, 0, 0, 0}, Bytes{0x88, 0xA8, 0, 0}, Bytes{0x81, 0, 0, 0, 0x81, 0, 0, 0}}) {
+        Bytes tagged = Udp({kOutside, 1111}, {kInside, 80});
+        tagged.insert(tagged.begin() + 12, tag.begin(), tag.end());
+        SendFromOutside(tagged);
+    }
+    SendFromOutside(Udp({kOutside, 2222}, {kInside, 80}));
+    ASSERT_TRUE(Eventually([&] { return !server.Peers().empty(); }));
+    EXPECT_THAT(server.Peers(), ElementsAre(Endpoint{kOutside, 2222}));
+}
+
+TEST_F(DriverOnCard, HidesTwoHostsBehindOneAddress) {
+    const EchoServer server(outside, 80);
+    Protect().AddRule(kInsideToAnywhere);
+    ShareOneAddress();
+
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80}, kMegabyte, {kInside, 40000}));
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80}, kMegabyte, {kSecondInside, 40000}));
+    EXPECT_THAT(server.Peers(), ElementsAre(Endpoint{kGatewayOutside, 40000}, Endpoint{kGatewayOutside, 61184}));
+    EXPECT_TRUE(UdpEchoes(inside, {kOutside, 80}, 4000));
+    EXPECT_TRUE(Pings(inside, kOutside));
+}
+
+TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
+    const ScratchDir files;
+    const Bytes contents(200000, 'x');
+    ASSERT_TRUE(ReplaceFile(files / "one", contents) && ReplaceFile(files / "two", contents));
+    ASSERT_TRUE(
+        ReplaceFile(files / "ftp.conf",
+                    AsBytes("listen=YES\nanonymous_enable=YES\nno_anon_password=YES\nrun_as_launching_user=YES\n"
+                            "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nconnect_from_port_20=YES\n"
+                            "anon_root=" +
+                            files.Path().string() + "\n")));
+    const Job server = outside.Start("exec vsftpd " + Quoted((files / "ftp.conf").string()));
+    ASSERT_TRUE(Eventually([&] { return outside.Must("ss -Hltn sport 21").find(":21") != std::string::npos; }));
+    AgentRule ftp = kInsideToAnywhere;
+    ftp.protocol = kProtocolTcp;
+    ftp.destination_ports = RulePorts::Only(21);
+    Protect().AddRule(ftp);
+    ShareOneAddress();
+
+    for (const std::string mode : {"--disable-epsv", "--disable-eprt -P -"}) {
+        const Outcome fetched = inside.Run("curl -sS --noproxy '*' -m 30 -w '%{size_download}/%{num_connects} ' " +
+                                           mode + " -o /dev/null ftp://192.0.2.9/one -o /dev/null ftp://192.0.2.9/two");
+        EXPECT_THAT(fetched.output, ::testing::MatchesRegex("200000/[12] 200000/[01] ")) << mode;
+    }
+}
+
+TEST_F(DriverOnCard, LetsPathMtuDiscoveryThroughNat) {
+    const Host far;
+    Cable({outside, "eth1", "198.51.100.1/24"}, {far, "eth0", "198.51.100.2/24"});
+    EnableRouting(outside);
+    outside.Must("ip link set eth1 mtu 1200");
+    far.Must("ip route add default via 198.51.100.1");
+    gateway.Must("ip route add default via 192.0.2.9");
+    const EchoServer server(far, 80);
+    Protect().AddRule(kInsideToAnywhere);
+    driver->AddRule({.protocol = kProtocolIcmp, .action = kActionPass});
+    ShareOneAddress();
+    far.Must("ip route change default via 198.51.100.1 mtu 1200 advmss 1460");
+
+    EXPECT_TRUE(TcpEchoes(inside, {Ipv4(198, 51, 100, 2), 80}, kMegabyte));
+    EXPECT_THAT(inside.Must("ip route get 198.51.100.2"), HasSubstr("mtu 1200"));
+}
+
+TEST_F(DriverOnCard, ResetsAHandshakeThatIsNeverCompleted) {
+    const EchoServer server(inside, 80);
+    Protect().AddRule({.action = kActionPass});
+    driver->Load(HalfOpenSettings{.enabled = 1, .probe_age = 1});
+    const auto half_open = [&] { return !inside.Must("ss -Htn state syn-recv").empty(); };
+
+    SendFromOutside(Tcp({Ipv4(192, 0, 2, 77), 1030}, {kInside, 80}, {.flags = kTcpSyn}));
+    ASSERT_TRUE(Eventually(half_open));
+    EXPECT_TRUE(Eventually([&] { return !half_open(); }));
+    EXPECT_TRUE(Eventually([&] {
+        return driver->CountReports([](const FwEventRecord& record) { return record.reason == kHalfOpenReset; }) > 0;
+    }));
+}
+
+TEST_F(DriverOnCard, AnswersArpForAStaticGlobalAddress) {
+    const EchoServer server(inside, 80);
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside), .action = kActionPass});
+    driver->Load(ArpDriverConfig{.configured = true, .ranges = {{Ipv4(192, 0, 2, 10), Ipv4(192, 0, 2, 20), true}}});
+    NatTableImage image{.settings = {.network_count = 1, .networks = {{{Ipv4(192, 0, 2, 0), 0xFFFFFF00}}}}};
+    image.static_table[0][15] = kInside;
+    driver->Load(image);
+
+    EXPECT_TRUE(TcpEchoes(outside, {Ipv4(192, 0, 2, 15), 80}));
+    const ArpFrameLog log = driver->ArpLog();
+    ASSERT_GE(log.entries.size(), 2);
+    EXPECT_EQ(log.entries[0].kind, ArpRewrite::RequestAsksForThisMachine);
+    EXPECT_EQ(log.entries[1].kind, ArpRewrite::ReplyClaimsAskedAddress);
+    EXPECT_FALSE(Pings(outside, Ipv4(192, 0, 2, 30), kToBeRefused));
+    EXPECT_THAT(outside.Must("ip neighbour show 192.0.2.30"), Not(HasSubstr("lladdr")));
+}
+
+TEST_F(DriverOnCard, DivertsAndInjectsTunnelTraffic) {
+    const Endpoint partner_host{Ipv4(10, 1, 0, 5), 7};
+    gateway.Must("ip route add 10.1.0.0/24 via 192.0.2.9");
+    const EchoServer server(inside, 7), agent(gateway, 1501);
+    Protect().AddRule({.source = RuleAddresses::Host(partner_host.address), .action = kActionPass | kActionEncrypt});
+    ASSERT_TRUE(UdpEchoes(outside, {kGatewayOutside, 1501}));
+
+    SendFromOutside(Udp({partner_host.address, 1111}, {kInside, 7}, "in clear"));
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.dropped == 1; }));
+    Bytes diverted = driver->ExchangeFrames({DatagramOf(Udp(partner_host, {kInside, 7}, "deciphered"))});
+    if (diverted.empty()) {
+        ASSERT_TRUE(DriverQueueWaiter(DriverQueue::VpnFrames).Wait(kToPass));
+        diverted = driver->ExchangeFrames();
+    }
+    EXPECT_THAT(std::string(AsText(Decoded(DecodeDivertedDatagram, diverted).value().datagram)),
+                ::testing::EndsWith("deciphered"));
+    EXPECT_THAT(server.Peers(), ElementsAre(partner_host));
+}
+
+TEST_F(DriverOnCard, StaysShutWhileTheDriverIsDead) {
+    gateway.Must("ip address add 2001:db8::1/64 dev eth1 nodad");
+    outside.Must("ip address add 2001:db8::9/64 dev eth0 nodad");
+    const EchoServer server(inside, 80), agent(gateway, 1500);
+    Protect().AddRule({.action = kActionPass});
+    ASSERT_TRUE(UdpEchoes(outside, {kInside, 80}));
+
+    driver->Child().Signal(SIGKILL);
+    driver->Child().Wait(kToPass);
+    EXPECT_FALSE(UdpEchoes(outside, {kInside, 80}, 100, {}, kToBeRefused));
+    EXPECT_FALSE(UdpEchoes(outside, {kGatewayOutside, 1500}, 100, {}, kToBeRefused));
+    EXPECT_FALSE(outside.Run("ping -c1 -W0.4 2001:db8::1"));
+    EXPECT_EQ(server.Peers().size() + agent.Peers().size(), 1);
+
+    driver.emplace(gateway).AddRule({.action = kActionPass});
+    EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+}
+
+TEST_F(DriverOnCard, KeepsOtherUsersAndASecondDriverOut) {
+    Protect();
+    EXPECT_THAT(Morvi("").output, HasSubstr("Cannot open the TAP device"));
+    EXPECT_THAT(Morvi("release").output, HasSubstr("running"));
+    EXPECT_EQ(std::filesystem::status(ControlSocketPath()).permissions(), std::filesystem::perms(0600));
+    EXPECT_TRUE(ControlClient::Connect());
+}
+
+TEST_F(DriverOnCard, MovesTheCardsSetupToTheTapAndBack) {
+    gateway.Must(
+        "ip link set eth1 mtu 1400 && ip address add 192.0.2.2/24 broadcast + dev eth1 && "
+        "ip address add 203.0.113.1 peer 203.0.113.2 dev eth1 && ip address add 2001:db8::1/64 dev eth1 nodad && "
+        "ip route add default via 192.0.2.9 metric 7 && ip route add 172.16.0.0/16 dev eth1 src 192.0.2.2 mtu 1300 && "
+        "ip route add 172.17.0.0/16 via 172.30.0.1 dev eth1 onlink table 9 && ip -6 route add default via 2001:db8::9");
+    const auto ipv4_of = [&](const std::string& card) {
+        return gateway.Must("ip -4 -br address show " + card + " | tr -s ' ' | cut -d' ' -f3-; " +
+                            "ip -4 route show table all dev " + card + " | sort");
+    };
+    const std::string before = ipv4_of("eth1");
+    EXPECT_THAT(Morvi("install eth7").output, HasSubstr("no such interface"));
+    EXPECT_THAT(Morvi("").output, HasSubstr("not installed"));
+
+    for (int start = 0; start < 2; ++start) {
+        Protect();
+        EXPECT_EQ(ipv4_of("morvi0"), before);
+        EXPECT_THAT(gateway.Must("ip link show morvi0"), HasSubstr("mtu 1400"));
+        EXPECT_THAT(gateway.Must("ip address show eth1; ip -6 address show morvi0"), Not(HasSubstr("inet")));
+        EXPECT_EQ(driver->Child().Stop(kToPass), 0);
+    }
+
+    EXPECT_EQ(Morvi("release").output, "");
+    EXPECT_EQ(ipv4_of("eth1"), before);
+    EXPECT_THAT(gateway.Must("ip -6 route show default"), HasSubstr("via 2001:db8::9 dev eth1"));
+    EXPECT_THAT(gateway.Must("ip link; nft list ruleset"), Not(::testing::ContainsRegex("morvi0|quorvane")));
+    EXPECT_TRUE(Pings(outside, kInside));
+}
+
+}  // namespace
+}  // namespace quorvane::test
