@@ -7,7 +7,7 @@
 #include <fmt/printf.h>
 
 #include "agent/app/agent.h"
-#include "agent/console/leading_number.h"
+#include "agent/core/debug_text.h"
 #include "common/install_directory.h"
 #include "common/locks.h"
 #include "common/tasks.h"

@@ -5,7 +5,7 @@
 
 #include <fmt/printf.h>
 
-#include "agent/console/leading_number.h"
+#include "agent/core/debug_text.h"
 #include "agent/console/print_filter.h"
 #include "common/trace.h"
 
@@ -93,7 +93,7 @@ void CommandInterpreter::ExecuteConsoleCommand(std::string_view line) {
         line = kAuthorise;  // the key is never shown
     }
     if (!authorised_ && !remote_) return;
-    Show(fmt::sprintf("\n            Command: %s", line));
+    ShowLine("\n            Command: %s", line);
     Show(kRule);
     if (!Run(line == kAuthorise && authorised_ ? "-h" : line)) Show("Wrong command denied, try \"-h\"");
     Show(kRule);
@@ -189,7 +189,7 @@ void CommandInterpreter::Sessions(std::string_view) {
 void CommandInterpreter::OldMaskCommand(std::string_view arguments) {
     const uint32_t mask = TakeLeadingNumber(arguments, kHexadecimal).value_or(0);
     if (mask == 0) return;
-    Show(fmt::sprintf("Please, use the \"-d%x\" command instead of \"-m%x\",", mask, mask));
+    ShowLine("Please, use the \"-d%x\" command instead of \"-m%x\",", mask, mask);
     Show("the \"-m<...>\" command won't be supported more in the nearest future");
 }
 
@@ -215,7 +215,7 @@ void CommandInterpreter::AlertPipeSettings(std::string_view arguments) {
     } else if (arguments.starts_with('t') || arguments.starts_with('T')) {
         arguments.remove_prefix(1);
         if (const auto seconds = TakeLeadingNumber(arguments, kDecimal)) pipe_.restart_delay_seconds = *seconds;
-        Show(fmt::sprintf("Time sleep run client = %d seconds ", pipe_.restart_delay_seconds.load()));
+        ShowLine("Time sleep run client = %d seconds ", pipe_.restart_delay_seconds.load());
     }
 }
 

@@ -1,6 +1,6 @@
 #include "agent/console/print_filter.h"
 
-#include "agent/console/leading_number.h"
+#include "agent/core/debug_text.h"
 #include "agent/console/state_reports.h"
 
 namespace quorvane::agent {
@@ -20,12 +20,6 @@ constexpr std::string_view kHelp[] = {
     "                  <Manager_Number>=0 - allow ALL managers",
     "  Modes 4 -7 - similarly control the displaying of PERIODIC commands",
 };
-
-std::optional<uint32_t> TakeNumberAfter(char mark, std::string_view& text) {
-    if (!text.starts_with(mark)) return std::nullopt;
-    text.remove_prefix(1);
-    return TakeLeadingNumber(text, kDecimal);
-}
 
 void Apply(SessionTrace::Flags& flags, size_t chosen, uint32_t mode) {
     for (size_t slot = kCommanderSlot; slot <= kLastManagerSlot; ++slot) {
@@ -47,10 +41,10 @@ void ShowFlags(std::string line, const SessionTrace::Flags& flags) {
 }  // namespace
 
 void SetManagerPrintFilter(SessionTrace& trace, std::string_view arguments) {
-    const auto session = TakeNumberAfter(':', arguments);
-    const auto mode = TakeNumberAfter('.', arguments);
-    if (session && mode && *session <= kLastManagerSlot && *mode < 2 * kModeCount) {
-        Apply(*mode < kModeCount ? trace.printed : trace.polls_printed, *session, *mode % kModeCount);
+    const auto numbers = TakeDottedBytes<2>(arguments, ':', kDecimal);
+    const auto [session, mode] = numbers.value_or(std::array<uint8_t, 2>{});
+    if (numbers && session <= kLastManagerSlot && mode < 2 * kModeCount) {
+        Apply(mode < kModeCount ? trace.printed : trace.polls_printed, session, mode % kModeCount);
     } else {
         for (const std::string_view line : kHelp) Show(line);
     }

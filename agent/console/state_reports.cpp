@@ -8,6 +8,7 @@
 #include <fmt/printf.h>
 
 #include "agent/core/debug_text.h"
+#include "agent/core/debug_text.h"
 #include "common/tasks.h"
 #include "common/trace.h"
 
@@ -39,17 +40,17 @@ int64_t Seconds(Milliseconds time) {
 }
 
 void ShowOrigin(const StrategyIdentity& strategy) {
-    Show(fmt::sprintf("    Created %s,  Modified %s,", DateTimeText(strategy.created), DateTimeText(strategy.updated)));
-    Show(fmt::sprintf("      Loaded by %s,  Installed %s.", PaddedAddress(strategy.manager),
-                      DateTimeText(strategy.installed)));
+    ShowLine("    Created %s,  Modified %s,", DateTimeText(strategy.created), DateTimeText(strategy.updated));
+    ShowLine("      Loaded by %s,  Installed %s.", PaddedAddress(strategy.manager),
+                      DateTimeText(strategy.installed));
 }
 
 void ShowSession(const SessionSlot& session, Milliseconds uptime) {
     const Request last = session.last_request;
-    Show(fmt::sprintf("%2d) %15s  from %s  Priviledge: %s", session.number, hostadtoa(session.peer),
-                      TimeOfDayText(session.login_time), NameOfPrivilegeLevel(fmt::underlying(session.role.load()))));
-    Show(fmt::sprintf("   %3d sec left   Last (%s) command=%4d: %s", Seconds(session.idle_until.load() - uptime),
-                      TimeOfDayText(session.last_request_time), fmt::underlying(last), RequestName(last)));
+    ShowLine("%2d) %15s  from %s  Priviledge: %s", session.number, hostadtoa(session.peer),
+                      TimeOfDayText(session.login_time), NameOfPrivilegeLevel(fmt::underlying(session.role.load())));
+    ShowLine("   %3d sec left   Last (%s) command=%4d: %s", Seconds(session.idle_until.load() - uptime),
+                      TimeOfDayText(session.last_request_time), fmt::underlying(last), RequestName(last));
 }
 
 }  // namespace
@@ -88,8 +89,8 @@ void ShowDebugState(const AgentState& state, const StartedFacilities& facilities
     ShowDebugCategories();
 
     const AgentFacility* firewall = FindFacility(facilities, Facility::Firewall);
-    Show(fmt::sprintf(firewall != nullptr && firewall->Enabled() ? "%s: ENABLEd" : "%s: DISABLEd",
-                      GetFacilityNameString(fmt::underlying(Facility::Firewall))));
+    ShowLine(firewall != nullptr && firewall->Enabled() ? "%s: ENABLEd" : "%s: DISABLEd",
+                      GetFacilityNameString(fmt::underlying(Facility::Firewall)));
     Show(PrintHoldMode() ? "Verbosity: Debug Messages won't be lost, lower performance"
                          : "Verbosity: Debug Messages may be lost, higher performance");
 }
@@ -108,8 +109,8 @@ void ShowStrategyNames(const AgentState& state, const StartedFacilities& facilit
 
 void ShowAgentAddress(const AgentServices& agent) {
     const MainSettings settings = agent.configuration.Get();
-    Show(fmt::sprintf("IP-address=%s  TCP-port=%d  UDP-Port=%d", hostadtoa(agent.state.filter_address),
-                      settings.tcp_port, settings.udp_port));
+    ShowLine("IP-address=%s  TCP-port=%d  UDP-Port=%d", hostadtoa(agent.state.filter_address),
+                      settings.tcp_port, settings.udp_port);
 }
 
 void ShowSessions(const SessionTable& sessions, Milliseconds uptime, Milliseconds time_to_check) {
@@ -121,7 +122,7 @@ void ShowSessions(const SessionTable& sessions, Milliseconds uptime, Millisecond
         if (slots[number]) {
             ShowSession(*slots[number], uptime);
         } else if (number != kServiceSlot) {
-            Show(fmt::sprintf("%2d) __free__", number));
+            ShowLine("%2d) __free__", number);
         }
     }
 }
