@@ -5,8 +5,8 @@
 
 #include <fmt/printf.h>
 
-#include "agent/core/debug_text.h"
 #include "agent/console/print_filter.h"
+#include "agent/core/debug_text.h"
 #include "common/trace.h"
 
 namespace quorvane::agent {

@@ -1,7 +1,7 @@
 #include "agent/console/print_filter.h"
 
-#include "agent/core/debug_text.h"
 #include "agent/console/state_reports.h"
+#include "agent/core/debug_text.h"
 
 namespace quorvane::agent {
 namespace {

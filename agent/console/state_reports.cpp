@@ -8,7 +8,6 @@
 #include <fmt/printf.h>
 
 #include "agent/core/debug_text.h"
-#include "agent/core/debug_text.h"
 #include "common/tasks.h"
 #include "common/trace.h"
 
@@ -41,16 +40,15 @@ int64_t Seconds(Milliseconds time) {
 
 void ShowOrigin(const StrategyIdentity& strategy) {
     ShowLine("    Created %s,  Modified %s,", DateTimeText(strategy.created), DateTimeText(strategy.updated));
-    ShowLine("      Loaded by %s,  Installed %s.", PaddedAddress(strategy.manager),
-                      DateTimeText(strategy.installed));
+    ShowLine("      Loaded by %s,  Installed %s.", PaddedAddress(strategy.manager), DateTimeText(strategy.installed));
 }
 
 void ShowSession(const SessionSlot& session, Milliseconds uptime) {
     const Request last = session.last_request;
     ShowLine("%2d) %15s  from %s  Priviledge: %s", session.number, hostadtoa(session.peer),
-                      TimeOfDayText(session.login_time), NameOfPrivilegeLevel(fmt::underlying(session.role.load())));
+             TimeOfDayText(session.login_time), NameOfPrivilegeLevel(fmt::underlying(session.role.load())));
     ShowLine("   %3d sec left   Last (%s) command=%4d: %s", Seconds(session.idle_until.load() - uptime),
-                      TimeOfDayText(session.last_request_time), fmt::underlying(last), RequestName(last));
+             TimeOfDayText(session.last_request_time), fmt::underlying(last), RequestName(last));
 }
 
 }  // namespace
@@ -90,7 +88,7 @@ void ShowDebugState(const AgentState& state, const StartedFacilities& facilities
 
     const AgentFacility* firewall = FindFacility(facilities, Facility::Firewall);
     ShowLine(firewall != nullptr && firewall->Enabled() ? "%s: ENABLEd" : "%s: DISABLEd",
-                      GetFacilityNameString(fmt::underlying(Facility::Firewall)));
+             GetFacilityNameString(fmt::underlying(Facility::Firewall)));
     Show(PrintHoldMode() ? "Verbosity: Debug Messages won't be lost, lower performance"
                          : "Verbosity: Debug Messages may be lost, higher performance");
 }
@@ -109,8 +107,8 @@ void ShowStrategyNames(const AgentState& state, const StartedFacilities& facilit
 
 void ShowAgentAddress(const AgentServices& agent) {
     const MainSettings settings = agent.configuration.Get();
-    ShowLine("IP-address=%s  TCP-port=%d  UDP-Port=%d", hostadtoa(agent.state.filter_address),
-                      settings.tcp_port, settings.udp_port);
+    ShowLine("IP-address=%s  TCP-port=%d  UDP-Port=%d", hostadtoa(agent.state.filter_address), settings.tcp_port,
+             settings.udp_port);
 }
 
 void ShowSessions(const SessionTable& sessions, Milliseconds uptime, Milliseconds time_to_check) {

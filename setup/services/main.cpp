@@ -19,7 +19,7 @@ namespace quorvane::setup {
 namespace {
 
 ServiceResult RunManager(bool start_service) {
-    const auto only_one = NamedSemaphore::Create("quorvane-services", 0, 1);
+    auto only_one = NamedSemaphore::Create("quorvane-services", 0, 1);
     if (only_one && only_one->Existed()) return {false, "The service manager runs already."};
     UniqueFd listener = only_one ? ListenLocal(ServiceManagerSocket(), LocalKind::Messages) : UniqueFd();
     if (!listener) return {false, "The service manager cannot start - " + GetLastErrorText()};
@@ -31,6 +31,7 @@ ServiceResult RunManager(bool start_service) {
         return {false, "The service cannot start - " + ErrorText(error)};
     }
     manager.Run();
+    only_one.reset();  // before the connections close: that tells a caller that it may start a new manager
     return {.ok = true};
 }
 

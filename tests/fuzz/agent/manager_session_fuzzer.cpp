@@ -19,7 +19,8 @@ namespace quorvane::agent {
 namespace {
 
 constexpr std::string_view kKey = "fuzzfuzz";
-constexpr Role kRoles[] = {Role::Commander, Role::CommanderPretender, Role::StatisticsReceiver, Role::RemoteDiagnostics};
+constexpr Role kRoles[] = {Role::Commander, Role::CommanderPretender, Role::StatisticsReceiver,
+                           Role::RemoteDiagnostics};
 
 Bytes SealedStream(ByteReader& in) {
     ByteWriter stream;

@@ -1,0 +1,131 @@
+// The installation script, the service and the demo, as an administrator runs them.
+
+#include <csignal>
+
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "platform/files.h"
+#include "platform/services/service_control.h"
+#include "tests/support/eventually.h"
+#include "tests/support/lab/site.h"
+#include "tests/support/lab/traffic.h"
+#include "tests/support/manager/manager.h"
+#include "tests/support/scratch.h"
+
+namespace quorvane::test {
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+std::string Script(std::string_view name, std::string_view arguments) {
+    return fmt::format("{}/{} {} --from {}", Quoted(QUORVANE_SCRIPTS), name, arguments, Quoted(BinDir().string()));
+}
+
+class Installation : public testing::Test, protected Site {
+protected:
+    Installation() { gateway.SetEnv("QUORVANE_ROOT", root); }
+
+    Outcome Install(std::string_view card) const {
+        return gateway.Run(Script("install", fmt::format("--card {}", card)));
+    }
+
+    Outcome Run(std::string_view program, std::string_view argument) const {
+        return gateway.Run(fmt::format("{} {}", Quoted((root / "program" / program).string()), argument));
+    }
+
+    // Of this gateway only; 0 for none.
+    pid_t ProcessOf(std::string_view program) const {
+        return std::atoi(gateway.Run(fmt::format("pgrep --ns $$ --nslist net -x {}", program)).output.c_str());
+    }
+
+    Manager Commander(std::string key = DefaultKey()) const {
+        Manager manager(inside, {kGatewayInside, kDefaultAgentTcpPort}, std::move(key));
+        manager.LogInAsCommander();
+        return manager;
+    }
+
+    const ScratchDir scratch;
+    const std::filesystem::path root = scratch / "with a blank";
+};
+
+TEST_F(Installation, AnUnknownCardChangesNothing) {
+    const Outcome refusal = Install("eth7");
+    EXPECT_EQ(refusal.status, 1);
+    EXPECT_THAT(refusal.output, HasSubstr("no card named 'eth7'"));
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
+TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
+    const EchoServer server(outside, 80);
+    const Outcome first = Install(kFilteredCard);
+    ASSERT_TRUE(first) << first.output;
+    EXPECT_THAT(first.output, HasSubstr("eth1 will be shut"));
+    EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 80}));
+    EXPECT_EQ(Commander().Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
+    ASSERT_TRUE(AppendToFile(root / "program/keys.ini", AsBytes("; the site's own\n")));
+
+    const Outcome upgrade = Install(kFilteredCard);
+    ASSERT_TRUE(upgrade) << upgrade.output;
+    EXPECT_THAT(IdsOf(Commander("K3y-2024").FetchLog()), Contains(LogId::AgentStopped));
+    EXPECT_THAT(AsText(ReadFile(root / "program/keys.ini").value()), HasSubstr("the site's own"));
+    EXPECT_TRUE(Run("quorvane-services", "status"));
+}
+
+TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const Outcome second = Run("QUORVANE", "");
+    EXPECT_EQ(second.status, 1);
+    EXPECT_THAT(second.output, HasSubstr("Error 1 creating the Main_Quorvane_Semaphore_Dispatcher."));
+    const Outcome again = Run("QUORVANE", "/INSTALL");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_THAT(again.output, HasSubstr("CreateService failed - File exists (0x11)"));
+
+    {
+        const ScopedEnv installation("QUORVANE_ROOT", root);
+        EXPECT_EQ(CmdRemoveService().message, "Quorvane Agent stopped. Quorvane Agent removed.");
+    }
+    EXPECT_EQ(ProcessOf("Vek"), 0);
+    EXPECT_EQ(Run("quorvane-services", "status").output, "driver: running\nservice: not installed\n");
+    EXPECT_EQ(Run("QUORVANE", "-remove").status, 1);
+    EXPECT_TRUE(Run("quorvane-services", "shutdown"));
+    EXPECT_EQ(ProcessOf("MORVI"), 0);
+}
+
+TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const pid_t agent = ProcessOf("Vek");
+    ASSERT_NE(agent, 0);
+    kill(agent, SIGKILL);
+    ASSERT_TRUE(Run("quorvane-services", "stop"));
+
+    Job by_hand = gateway.Start(root / "program/Vek", {});
+    ASSERT_TRUE(by_hand.WaitForOutput("has started successfully"));
+    EXPECT_THAT(by_hand.Output(), HasSubstr("Debugging Quorvane Agent."));
+    EXPECT_THAT(Run("quorvane-services", "start").output, HasSubstr("failed to start (exit code 1)"));
+
+    // The manager brings a dead driver back. The agent ends, so that its next start loads the new one.
+    const pid_t driver = ProcessOf("MORVI");
+    ASSERT_NE(driver, 0);
+    kill(driver, SIGKILL);
+    EXPECT_EQ(by_hand.Finish(), 1);
+    EXPECT_TRUE(Eventually([&] { return Run("quorvane-services", "status").output.starts_with("driver: running"); }));
+    EXPECT_TRUE(Run("quorvane-services", "start"));
+}
+
+TEST(Demo, TheTourHoldsAndLeavesNothingBehind) {
+    Host host;
+    const ScratchDir temporary;
+    host.SetEnv("TMPDIR", temporary.Path());
+    // With a /run of its own, the demo's namespaces are the only ones listed.
+    const Outcome tour = host.Run("unshare --mount sh -ec " +
+                                  Quoted("mount -t tmpfs none /run; " + Script("demo", "--tour") + "; ip netns list"));
+    EXPECT_TRUE(tour) << tour.output;
+    EXPECT_THAT(tour.output, HasSubstr("alert 12 under strategy WEBONLY: 10.0.0.5 to 192.0.2.9 port 22"));
+    EXPECT_THAT(tour.output, testing::Not(HasSubstr("quorvane-demo-")));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary.Path()));
+}
+
+}  // namespace
+}  // namespace quorvane::test
