@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include <QGridLayout>
 #include <QKeyEvent>
 
 #include "platform/gui/form.h"
@@ -12,24 +11,26 @@
 namespace quorvane::console {
 namespace {
 
-constexpr int kVisibleLines = 5;
+constexpr int kVisibleLines = 7;
+constexpr int kVisibleCharacters = 24;
 
 }  // namespace
 
 EntryList::EntryList(QWidget* entry, const QString& name, const Buttons& buttons) : entry_(entry) {
     lines_->setObjectName(name);
     lines_->setAccessibleName(name);
-    lines_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
-    lines_->setMinimumHeight(kVisibleLines * fontMetrics().lineSpacing());
+    lines_->setIconSize({gui::kSmallIconSize, gui::kSmallIconSize});
+    lines_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    lines_->setMinimumSize(kVisibleCharacters * fontMetrics().horizontalAdvance('0'),
+                           kVisibleLines * fontMetrics().lineSpacing());
+    entry->setMinimumWidth(lines_->minimumWidth());
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins({});
-    grid->addWidget(entry, 0, 0);
-    grid->addWidget(gui::Button(buttons.add, this, [this] { OnAdd(); }), 0, 1);
-    grid->addWidget(lines_, 1, 0);
-    grid->addWidget(gui::Button(buttons.remove, this, &EntryList::RemoveSelected), 1, 1, Qt::AlignTop);
-    grid->setColumnStretch(0, 1);
-    grid->setRowStretch(1, 1);
+    auto* row = new QBoxLayout(buttons.direction, this);
+    row->setContentsMargins({});
+    row->addWidget(entry, 1, Qt::AlignTop);
+    row->addLayout(gui::Column({gui::Button(buttons.add, this, [this] { OnAdd(); }),
+                                gui::Button(buttons.remove, this, &EntryList::RemoveSelected), gui::kStretch}));
+    row->addWidget(lines_, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 

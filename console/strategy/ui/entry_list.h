@@ -2,16 +2,18 @@
 
 #include <string>
 
+#include <QBoxLayout>
 #include <QListWidget>
 
 namespace quorvane::console {
 
-// A list that is filled from a field above it, with one button to add and one to take away.
+// A list that is filled from a field beside it, with one button to add and one to take away.
 class EntryList : public QWidget {
 protected:
     struct Buttons {
         QString add;
         QString remove;
+        QBoxLayout::Direction direction = QBoxLayout::LeftToRight;  // in which an entry travels when it is added
     };
 
     // `entry` is the field; `name` tells assistive tools what the list holds.

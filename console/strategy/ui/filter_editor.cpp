@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QDateTime>
+#include <QScreen>
 #include <fmt/format.h>
 
 #include "console/strategy/ui/install_dialog.h"
@@ -36,6 +37,8 @@ FilterEditor::FilterEditor(CFilter& strategy, QWidget* parent, AgentAccess agent
     partners_button_ = AddButton(" VPN Partner's", this, &FilterEditor::OnVpnPartners);
     WriteDialogData();
     if (strategy.IsStored()) rules_->setFocus();
+    // Left to itself a window takes two thirds of the screen at most, which would hide the actions.
+    resize(sizeHint().boundedTo(screen()->availableSize()));
 
     const auto edited = [this] {
         saved_ = false;

@@ -47,6 +47,7 @@ CStrategyInstallDlg::CStrategyInstallDlg(const CFilter& strategy, const GetAgent
       agents_(agents) {
     AddBanner("install", "Choose an agent to receive the created strategy:");
     Body().addWidget(list_);
+    list_->setIconSize({gui::kSmallIconSize, gui::kSmallIconSize});
     Body().addWidget(status_);
     Body().addWidget(reason_);
     status_->setObjectName("Status");

@@ -30,7 +30,7 @@ NetworkList::NetworkList(const ObjectStore& store, const Kind& kind, QComboBox* 
     chooser_->setEditable(true);
     chooser_->setInsertPolicy(QComboBox::NoInsert);
     chooser_->setCompleter(nullptr);  // it would turn 10.0.0.1 into an earlier 10.0.0.12
-    chooser_->lineEdit()->setPlaceholderText("Network object or IP address");
+    chooser_->lineEdit()->setPlaceholderText("Network or IP address");
 }
 
 void NetworkList::SetEntries(const std::vector<NetworkRef>& entries) {

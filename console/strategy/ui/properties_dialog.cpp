@@ -41,9 +41,9 @@ PropertiesDialog::PropertiesDialog(CFilterProperties& properties, QWidget* paren
               fields_.Number(settings_.block.params.idle_seconds, kBackwardLifetime, kLifetimeDigits), "sec.");
     AddFrameSettings(*column);
     AddSynFloodSettings(*column);
-    gui::AddGroup(*column, "Monitored networks")->Add(monitored_);
-    column->setStretch(column->count() - 1, 1);
     sides->addLayout(SubDialogButtons());
+    AddGroup("Monitored networks")->Add(monitored_);
+    Body().setStretch(Body().count() - 1, 1);
     AddButton("De&fault", this, &PropertiesDialog::OnDefault);
 }
 

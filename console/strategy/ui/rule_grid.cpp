@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kIconSize = 20;
 constexpr int kRowPadding = 14;
-constexpr int kSelectionAlpha = 60;  // light enough for icons and tints to show through
+constexpr int kSelectionAlpha = 28;  // light enough for icons and tints to show through
 constexpr int kCursorWidth = 2;
 constexpr Qt::Key kEditKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Qt::Key_F2};
 

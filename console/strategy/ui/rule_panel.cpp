@@ -24,7 +24,7 @@ ObjectId NamedObject(const FilterRule& rule, RuleColumn column) {
 
 RulePanel::RulePanel(CFilter& strategy, const AgentAccess& agents, QLayout* more)
     : store_(strategy.Store()), agents_(agents), rules_(new RuleModel(strategy, this)), grid_(new RuleGrid(*rules_)) {
-    grid_->SetColumnWidths({6, 17, 17, 14, 47, 22, 18});
+    grid_->SetColumnWidths({6, 16, 16, 14, 45, 18, 18});
     grid_->SetCurrentCell(0, static_cast<int>(RuleColumn::Source));
     setFocusProxy(grid_);
 
