@@ -100,8 +100,9 @@ CSpecialServicesDlg::CSpecialServicesDlg(StrategySettings& settings, QWidget* pa
 
 CSpoofingControlDlg::CSpoofingControlDlg(StrategySettings& settings, const ObjectStore& store, QWidget* parent)
     : CPropertiesSubDlg("Spoofing control", "spoofing-control", settings, parent),
-      networks_(new NetworkList(store, {"excepted", {"< &Add", "&Remove >", QBoxLayout::RightToLeft}, kMaxSpoofingNetworks, false},
-                                settings.spoofing_networks)) {
+      networks_(new NetworkList(
+          store, {"excepted", {"< &Add", "&Remove >", QBoxLayout::RightToLeft}, kMaxSpoofingNetworks, false},
+          settings.spoofing_networks)) {
     gui::Form* form = AddDependentForm(*AddForm(), fields_.Switch("&Enable spoofing control", params_.anti_spoofing));
     form->Add(
         gui::Paragraph("A frame is dropped if its source and its destination both lie in one of these networks:"));

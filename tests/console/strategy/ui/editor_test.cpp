@@ -155,19 +155,22 @@ TEST_F(EditorTest, ShowsEachKindOfRule) {
     given.destination.address = Ipv4(10, 0, 1, 53);
     given.service.given = {17, 53, 53};
     given.comment = "from the old store";
-    FilterRule night = Rule(AddGroup(store_, "Scanners", {web_}), any_, http_, kActionReject | kActionAlert | kActionLog);
+    FilterRule night =
+        Rule(AddGroup(store_, "Scanners", {web_}), any_, http_, kActionReject | kActionAlert | kActionLog);
     night.time = ActivityTime::Between({22, 0}, {6, 30}, 0x3E);
     const ObjectId doomed = AddTcpService(store_, "TELNET", 23);
-    strategy_.LoadObjectData(AddStrategy(
-        store_, "OFFICE",
-        {night, Rule(user, web_, http_, 0x41), Rule(AddGroup(store_, "Staff", {user}, GroupKind::Users), web_, http_, 0x51),
-         Rule(AddNetwork(store_, "Branch office", Ipv4(10, 2, 0, 0), 0xFFFF0000), web_, http_, 0x81), given,
-         Rule(any_, web_, doomed, kActionIgnore)}));
+    strategy_.LoadObjectData(
+        AddStrategy(store_, "OFFICE",
+                    {night, Rule(user, web_, http_, 0x41),
+                     Rule(AddGroup(store_, "Staff", {user}, GroupKind::Users), web_, http_, 0x51),
+                     Rule(AddNetwork(store_, "Branch office", Ipv4(10, 2, 0, 0), 0xFFFF0000), web_, http_, 0x81), given,
+                     Rule(any_, web_, doomed, kActionIgnore)}));
     store_.RemoveObject(doomed);
     Reopen();
     Screenshot(*editor_, "strategy_editor");
 
-    EXPECT_THAT(Column(Action), ElementsAre("Reject Alert Log ", "Pass  ", "Pass Log  ", "Pass Encrypt ", "Pass ", "Ignore "));
+    EXPECT_THAT(Column(Action),
+                ElementsAre("Reject Alert Log ", "Pass  ", "Pass Log  ", "Pass Encrypt ", "Pass ", "Ignore "));
     int row = 0;
     for (const char* icon : {"reject", "authenticate", "authenticate", "encryption", "pass", "ignore"})
         EXPECT_TRUE(HasIcon(row++, Action, icon)) << icon;
@@ -182,7 +185,9 @@ TEST_F(EditorTest, MovesRulesFromTheKeyboard) {
     std::vector<FilterRule> rules(500, Rule(any_, web_, http_));
     for (size_t i = 0; i < rules.size(); ++i) rules[i].comment = std::to_string(i + 1);
     Open(rules);
-    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers more = {}) { Press(*editor_, key, Qt::ControlModifier | more); };
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers more = {}) {
+        Press(*editor_, key, Qt::ControlModifier | more);
+    };
 
     press(Qt::Key_V);
     press(Qt::Key_X);
@@ -254,8 +259,9 @@ TEST_F(EditorTest, EditsTheActivityTime) {
 TEST_F(EditorTest, AUserAsSourceMakesAnAuthenticationRule) {
     AddUser(store_, "USER1", "phrase");
     Open({Rule(any_, web_, http_, kActionReject)});
-    EditCell(0, Destination,
-             [](QDialog& picker) { EXPECT_THAT(ColumnTexts(Find<ObjectListView>(picker)), ElementsAre("ANY", "WEB")); });
+    EditCell(0, Destination, [](QDialog& picker) {
+        EXPECT_THAT(ColumnTexts(Find<ObjectListView>(picker)), ElementsAre("ANY", "WEB"));
+    });
     Pick(0, Source, "USER1");
     EditCell(0, Action, [&](QDialog& dialog) {
         EXPECT_FALSE(Find(dialog, "Reject").isEnabled() || Find(dialog, "Encryption").isEnabled());
@@ -290,10 +296,11 @@ TEST_F(EditorTest, AnEncryptionRuleNeedsAPartnerWithAVpnId) {
         Click(dialog, "OK");
         EXPECT_TRUE(dialog.isVisible());
         messages_.WillAnswer(Answer::Yes);
-        DriveDialog([&] { Click(dialog, "OK"); }, [](QDialog& agent) {
-            Type(*agent.focusWidget(), "siteB");
-            Click(agent, "OK");
-        });
+        DriveDialog([&] { Click(dialog, "OK"); },
+                    [](QDialog& agent) {
+                        Type(*agent.focusWidget(), "siteB");
+                        Click(agent, "OK");
+                    });
         EXPECT_THAT(messages_.Take(), testing::Each("Agent \"GW2\" has no VPN Id. Would you like to enter it?"));
     });
     EXPECT_EQ(strategy_.Rules()[0].action, kActionPass | kActionEncrypt);
@@ -365,18 +372,20 @@ TEST_F(EditorTest, InstallsOnTheChosenAgentAndMayTryAgain) {
         EXPECT_THAT(messages_.Take(), ElementsAre("Please select an agent", "Agent GW1 is not connected."));
 
         ClickCell(list, 1);
-        DriveDialog([&] { Click(dialog, "Install"); }, [](QDialog& question) {
-            Click(question, "OK");
-            Press(question, Qt::Key_Escape);
-            Screenshot(question, "strategy_vpn_id");
-            Type(question, "VPN ID", "siteC");
-            Click(question, "OK");
-        });
+        DriveDialog([&] { Click(dialog, "Install"); },
+                    [](QDialog& question) {
+                        Click(question, "OK");
+                        Press(question, Qt::Key_Escape);
+                        Screenshot(question, "strategy_vpn_id");
+                        Type(question, "VPN ID", "siteC");
+                        Click(question, "OK");
+                    });
         EXPECT_EQ(ReadAgentEntity(store_, second.id), "siteC");
         EXPECT_EQ(second.received, strategy_.GetId());
 
-        for (const auto& [result, status] : {std::pair{InstallResult::Failed, "Installed" + QString(38, ' ') + "failed"},
-                                             {InstallResult::NoEncryption, "Installed  failed ! This agent not support encryption driver......."}}) {
+        for (const auto& [result, status] :
+             {std::pair{InstallResult::Failed, "Installed" + QString(38, ' ') + "failed"},
+              {InstallResult::NoEncryption, "Installed  failed ! This agent not support encryption driver......."}}) {
             EXPECT_EQ(TextOf(dialog, "Status"), "In progress....");
             EXPECT_FALSE(Find(dialog, "Install").isEnabled());
             second.done(result, "The encryption feature is not installed on the agent.");
@@ -396,8 +405,9 @@ TEST_F(EditorTest, SaysWhyNoAgentWillDoAndDropsALateResult) {
     FakeAgent agent(store_, "GW1", "192.0.2.1", "");
     windows_ = {&agent};
     Open({Rule(any_, web_, http_)});
-    for (const auto& [lacking, text] : {std::pair{&agent.firewall, "There is no firewall installed on the agent"},
-                                        {&agent.commander, "There is no connected agent \"controlling\" to accept the strategy"}}) {
+    for (const auto& [lacking, text] :
+         {std::pair{&agent.firewall, "There is no firewall installed on the agent"},
+          {&agent.commander, "There is no connected agent \"controlling\" to accept the strategy"}}) {
         *lacking = false;
         messages_.WillAnswer(Answer::Yes);
         Click(*editor_, "OK");

@@ -28,12 +28,13 @@ protected:
 
     // Drives a sub-dialog and confirms it.
     void Behind(const QString& button, const std::function<void(QDialog&)>& drive) {
-        DriveDialog([&] { Click(*dialog_, button); }, [&](QDialog& sub) {
-            drive(sub);
-            Screenshot(sub, "properties_" + button.left(4));
-            Click(sub, "OK");
-            EXPECT_FALSE(sub.isVisible());
-        });
+        DriveDialog([&] { Click(*dialog_, button); },
+                    [&](QDialog& sub) {
+                        drive(sub);
+                        Screenshot(sub, "properties_" + button.left(4));
+                        Click(sub, "OK");
+                        EXPECT_FALSE(sub.isVisible());
+                    });
     }
 
     // Each of `refused` is out of range; `accepted` stays in the field.
@@ -68,10 +69,12 @@ protected:
 TEST_F(PropertiesDialogTest, StoresItsOwnFields) {
     Open();
     ExpectRange(*dialog_, "Backward rule's lifetime",
-                "The  \" Backward rule's lifetime \"  value must be \nin range of  1  through  3600 ", {"0", "3601", ""}, "120");
+                "The  \" Backward rule's lifetime \"  value must be \nin range of  1  through  3600 ",
+                {"0", "3601", ""}, "120");
     EXPECT_FALSE(Find(*dialog_, "Second acknowledge time-out").isEnabled());
     Click(*dialog_, "Enable TCP SYN flooding attack control");
-    ExpectRange(*dialog_, "Second acknowledge time-out", OutOfRangeText("Second acknowledge time-out", 1, 600), {"601"}, "600");
+    ExpectRange(*dialog_, "Second acknowledge time-out", OutOfRangeText("Second acknowledge time-out", 1, 600), {"601"},
+                "600");
     Click(Find(*dialog_, "SYN flooding"), "Log");
     Click(Find(*dialog_, "Frames that no rule accepts"), "Alert");
     Click(*dialog_, "Reject");
@@ -113,18 +116,21 @@ TEST_F(PropertiesDialogTest, FullListsRefuseMoreAndDefaultEmptiesThem) {
 TEST_F(PropertiesDialogTest, AlertsAndLogs) {
     Open();
     Behind("Alerts...", [&](QDialog& sub) {
-        ExpectRange(sub, "Alert excessive time", OutOfRangeText("Alert excessive time", 60, 65535), {"59", "65536"}, "65535");
+        ExpectRange(sub, "Alert excessive time", OutOfRangeText("Alert excessive time", 60, 65535), {"59", "65536"},
+                    "65535");
         Click(sub, "Enable suspicious time derivation alert");
         for (const char* text : {"10.0.0.12", "10.0.0.1", "10.0.0.12", "", "localhost"}) Add(sub, "Host", text);
         EXPECT_THAT(messages_.Take(), ElementsAre("Duplicate alert destination address.", "Invalid IP address."));
         EXPECT_TRUE(WaitFor([&] { return Find<QListWidget>(sub).count() == 3; }));
     });
-    DriveDialog([&] { Click(*dialog_, "Alerts..."); }, [](QDialog& sub) {
-        Click(sub, "Delete");
-        Click(sub, "Cancel");
-    });
+    DriveDialog([&] { Click(*dialog_, "Alerts..."); },
+                [](QDialog& sub) {
+                    Click(sub, "Delete");
+                    Click(sub, "Cancel");
+                });
     Behind("Logs...", [&](QDialog& sub) {
-        ExpectRange(sub, "Logs excessive time ( secs )", OutOfRangeText("Logs excessive time", 60, 65535), {"59"}, "61");
+        ExpectRange(sub, "Logs excessive time ( secs )", OutOfRangeText("Logs excessive time", 60, 65535), {"59"},
+                    "61");
     });
 
     firewall_.alert_repeat_seconds = 65535;
