@@ -1,0 +1,29 @@
+#include "agent/auth/request_threads.h"
+
+#include "common/tasks.h"
+
+namespace quorvane::agent {
+
+bool RequestThreads::Start(std::function<void()> work) {
+    constexpr size_t kMostAtOnce = 200;
+    const std::lock_guard lock(mutex_);
+    threads_.remove_if([](const Running& running) { return running.ended.load(); });
+    if (joined_ || threads_.size() >= kMostAtOnce) return false;
+
+    Running& running = threads_.emplace_back();
+    running.thread.Out() = CreateParallelThread([&running, work = std::move(work)]() mutable {
+        std::exchange(work, nullptr)();  // what the work holds, such as a socket, goes as soon as it is done
+        running.ended = true;
+    });
+    if (running.thread) return true;
+    threads_.pop_back();
+    return false;
+}
+
+void RequestThreads::Join() {
+    const std::lock_guard lock(mutex_);
+    joined_ = true;
+    threads_.clear();
+}
+
+}  // namespace quorvane::agent
