@@ -38,7 +38,7 @@ void KeepChains(std::vector<AgentAuthRule>& records) {
 Answer UserList::LoadAuthenFilter(RequestContext& request) {
     const auto message = DecodeAuthFilterMessage(request.body);
     const auto store = [&](const StrategyLabel& strategy, std::vector<AgentAuthRule> records) {
-        if (records.empty()) return Reply::Continue;
+        if (records.empty()) return Reply::NeedMore;
         const uint32_t site = message->head.span.first == 0 ? LastClient(records.front()).address : 0;
         if (site != 0) WriteInstalledFile(kSiteFile, ByteWriter().BigU32(site).View());
         return Store({IdentityOnArrival(strategy, clock_), std::move(records)});
@@ -52,11 +52,11 @@ void UserList::OnStrategyInForce() {
 
 Reply UserList::Store(UserFile file) {
     const UserFileLock lock(kFileLockWait);
-    if (!lock) return Reply::StrategySaveError;
+    if (!lock) return Reply::SaveError;
     KeepChains(file.records);
-    if (!WriteInstalledFile(kUserFileName, Encoded(EncodeUserFile, file))) return Reply::StrategySaveError;
+    if (!WriteInstalledFile(kUserFileName, Encoded(EncodeUserFile, file))) return Reply::SaveError;
     list_outstanding_ = false;
-    return Reply::Continue;
+    return Reply::NeedMore;
 }
 
 std::optional<uint32_t> PreferredAgentAddress() {

@@ -1,0 +1,80 @@
+#include <future>
+#include "common/system_keys.h"
+#include "platform/files.h"
+#include "setup/remove/file_removal.h"
+#include "setup/remove/key_removal.h"
+#include "setup/remove/ui/remove_dialog.h"
+#include "tests/support/gui/fixture.h"
+#include <gmock/gmock.h>
+
+namespace quorvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Uninstaller, DeletesOnlyThePlainContentsOfARealInstallDirectory) {
+    const ScratchDir dir;
+    fs::create_directories(dir / "install/sub");
+    for (const char* name : {"install/Vek", "install/.hidden", "install/sub/kept", "precious"}) {
+        ASSERT_TRUE(ReplaceFile(dir / name, {}));
+    }
+    fs::create_symlink(dir / "precious", dir / "install/link");
+    fs::create_directory_symlink(dir / "install", dir / "shortcut");
+
+    // Folders that do not exist stand for the system's, so that a fault here costs nothing.
+    for (const fs::path& refused : {fs::path(), fs::path("absent"), fs::path("/absent"), fs::path("/tmp/../absent/"), fs::path("/usr/absent"), dir / "shortcut/"}) {
+        EXPECT_FALSE(setup::DeleteQuorvaneNonSystemFiles(refused)) << refused;
+    }
+    EXPECT_TRUE(FileExists(dir / "install/Vek"));
+
+    EXPECT_TRUE(setup::DeleteQuorvaneNonSystemFiles(dir / "install"));
+    EXPECT_FALSE(FileExists(dir / "install/Vek") || FileExists(dir / "install/link"));
+    EXPECT_TRUE(FileExists(dir / "install/.hidden") && FileExists(dir / "install/sub/kept") && FileExists(dir / "precious"));
+}
+
+TEST(Uninstaller, RestoresTheBindingOfExactlyTheFilteredCard) {
+    MultiString active{R"(\Device\Quorvane1)", R"(\Device\eth10)"};
+    MultiString disabled{R"(\Device\eth11)", R"(\Device\eth1)"};
+    EXPECT_TRUE(setup::MoveSubStr(active, disabled, "eth1"));
+    EXPECT_EQ(active, (MultiString{R"(\Device\eth10)", R"(\Device\eth1)"}));
+    EXPECT_EQ(disabled, MultiString{R"(\Device\eth11)"});
+    EXPECT_FALSE(setup::MoveSubStr(active, disabled, ""));
+}
+
+TEST(Uninstaller, ADamagedCardEntryCostsNoOtherService) {
+    const RegistryKey other = ServicesKey().Child(R"(Tcpip\Linkage)");
+    ASSERT_TRUE(other.Create());
+    for (const char* service : {"", R"(Tcpip\Linkage)"}) {
+        const RegistryKey card = NetworkCardsKey().Child("1");
+        ASSERT_TRUE(card.Set("ProductName", "Quorvane") && card.Set("ServiceName", service));
+        EXPECT_FALSE(setup::DeleteQuorvane());
+        EXPECT_TRUE(other.Exists());
+    }
+}
+
+using RemoveWindow = GuiTest;
+
+TEST_F(RemoveWindow, CannotBeClosedMidwayAndDoesNotCallAFailureASuccess) {
+    std::promise<bool> second_step;
+    std::future<bool> second_outcome = second_step.get_future();
+    setup::RemoveDialog dialog({{"One...", "One...", [] { return true; }},
+                                {"Two...", "Two....", [&] { return second_outcome.get(); }}},
+                               Milliseconds(0));
+    const auto shows = [&](const QString& text) { return !WidgetsNamed(dialog, text).empty(); };
+    Show(dialog);
+    Screenshot(dialog, "remove-question");
+    Click(dialog, "Ok");
+    EXPECT_TRUE(WaitFor([&] { return shows("Two..."); }));
+    dialog.close();
+    EXPECT_TRUE(dialog.isVisible());
+
+    second_step.set_value(false);
+    EXPECT_TRUE(WaitFor([&] { return shows(setup::kNotRemovedText); }));
+    EXPECT_TRUE(shows("One... Completed") && shows("Two.... Failed") && dialog.Failed());
+    Screenshot(dialog, "remove-failed");
+    Click(dialog, "Ok");
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+}  // namespace
+}  // namespace quorvane::test
