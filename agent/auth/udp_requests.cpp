@@ -4,7 +4,9 @@
 
 #include "agent/auth/method_plugin.h"
 #include "agent/auth/user_list.h"
-#include "agent/core/adapter_addresses.h"
+#include "platform/net/net_error.h"
+#include "platform/net/netlink.h"
+#include "platform/net/takeover.h"
 #include "protocol/auth_messages.h"
 #include "protocol/ip.h"
 #include "protocol/record_codec.h"
@@ -17,6 +19,21 @@ constexpr Milliseconds kAnswerDelay{500};
 
 constexpr int kLogoutConfirmations = 4;
 constexpr Milliseconds kConfirmationPause{100};
+
+// Those of the filtered card come first, for that is the side the client is on.
+std::vector<uint32_t> GetAdapterAddresses() try {
+    Netlink kernel;
+    const int filtered = kernel.FindInterface(kTapName).value_or(Interface()).index;
+    std::vector<OwnAddress> own = kernel.OwnAddresses();
+    std::ranges::stable_partition(own, [&](const OwnAddress& one) { return one.interface_index == filtered; });
+    std::vector<uint32_t> addresses;
+    for (const auto& [card, address] : own) {
+        if (address >> 24 != kLoopbackAddress >> 24) addresses.push_back(address);
+    }
+    return addresses;
+} catch (const NetError&) {
+    return {};
+}
 
 AuthUdpReply ReplyTo(const AuthRequest& request) {
     std::vector<uint32_t> addresses = GetAdapterAddresses();

@@ -1,5 +1,7 @@
 #include "setup/remove/removal_steps.h"
 
+#include <fmt/format.h>
+
 #include "platform/net/takeover.h"
 #include "setup/remove/file_removal.h"
 #include "setup/remove/key_removal.h"
@@ -9,7 +11,10 @@ namespace {
 
 // The keys remember the card's addresses and routes, so they stay unless the card has those back.
 bool RestoreNetwork() {
-    return GiveCardBack() && RestoreBindings() && DeleteQuorvane();
+    std::string problem;
+    if (GiveCardBack(problem)) return RestoreBindings() && DeleteQuorvane();
+    fmt::print(stderr, "{}\n", problem);
+    return false;
 }
 
 RemovalStep Step(const std::string& text, std::function<bool()> run) {

@@ -19,7 +19,9 @@ constexpr const char* kGatewayAddress = "The Quorvane adapter default gateway's 
 constexpr const char* kRouterAddress = "The Router's IP address";
 
 gui::TextField* AddressText(std::string_view text = {}) {
-    return new gui::TextField(kLongestAddressText, text);
+    auto* field = new gui::TextField(kLongestAddressText, text);
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance("255.255.255.255...."));
+    return field;
 }
 
 // Cancel leads back to the field.
