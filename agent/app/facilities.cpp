@@ -1,16 +1,20 @@
 #include "agent/app/facilities.h"
 
 #include "agent/arp/arp_facility.h"
+#include "agent/auth/authentication.h"
 #include "agent/firewall/firewall_facility.h"
 #include "agent/nat/nat_facility.h"
 
 namespace quorvane::agent {
 
-FacilityList MakeFacilities(const AgentServices& agent, const AgentPorts& /*ports*/) {
+FacilityList MakeFacilities(const AgentServices& agent, const AgentPorts& ports) {
     FacilityList facilities;
     facilities.push_back(std::make_unique<ArpFacility>(agent));
-    facilities.push_back(std::make_unique<FirewallFacility>(agent));
+    auto firewall_facility = std::make_unique<FirewallFacility>(agent);
+    Firewall& firewall = firewall_facility->Components();
+    facilities.push_back(std::move(firewall_facility));
     facilities.push_back(std::make_unique<NatFacility>(agent));
+    facilities.push_back(std::make_unique<Authentication>(agent, ports.tcp, ports.udp, firewall.temp_rules, firewall.hooks));
     return facilities;
 }
 

@@ -13,6 +13,7 @@
 #include "platform/socket.h"
 #include "platform/text.h"
 #include "setup/services/first_settings.h"
+#include "setup/services/install_service.h"
 #include "setup/services/service_manager.h"
 
 namespace quorvane::setup {
@@ -64,6 +65,7 @@ constexpr Command kCommands[] = {
     {"status", "show both; the exit code is 0 only when both run", Status},
     {"shutdown", "stop the service, the driver and the manager; the card stays shut", ShutDownServices},
     {"register", "record the installation's directory and give it its first settings", RegisterInstallation},
+    {"install", "make the controller the service", InstallServiceThroughLibrary},
     {"programs", "list the files that an installation consists of", ListPrograms},
     {"boot", "be the manager, in the foreground, and start the service", [] { return RunManager(true); }},
     {"manage", "be the manager, in the foreground, and wait for commands", [] { return RunManager(false); }},
