@@ -14,7 +14,8 @@ FacilityList MakeFacilities(const AgentServices& agent, const AgentPorts& ports)
     Firewall& firewall = firewall_facility->Components();
     facilities.push_back(std::move(firewall_facility));
     facilities.push_back(std::make_unique<NatFacility>(agent));
-    facilities.push_back(std::make_unique<Authentication>(agent, ports.tcp, ports.udp, firewall.temp_rules, firewall.hooks));
+    facilities.push_back(
+        std::make_unique<Authentication>(agent, ports.tcp, ports.udp, firewall.temp_rules, firewall.hooks));
     return facilities;
 }
 

@@ -16,7 +16,8 @@ Authentication::Authentication(const AgentServices& agent, ManagerListener& list
 }
 
 std::vector<RequestRoute> Authentication::Routes() {
-    return {{Request::LoadAuthFilter, Role::Commander, Facility::Firewall, std::bind_front(&UserList::LoadAuthenFilter, &users_)}};
+    return {{Request::LoadAuthFilter, Role::Commander, Facility::Firewall,
+             std::bind_front(&UserList::LoadAuthenFilter, &users_)}};
 }
 
 void Authentication::Stop() {

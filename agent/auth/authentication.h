@@ -11,7 +11,8 @@ namespace quorvane::agent {
 // User authentication: whoever proves a one-time password has that user's rules opened for their own address.
 class Authentication : public AgentFacility {
 public:
-    Authentication(const AgentServices& agent, ManagerListener& listener, UdpLink& udp, TempRules& rules, FirewallHooks& hooks);
+    Authentication(const AgentServices& agent, ManagerListener& listener, UdpLink& udp, TempRules& rules,
+                   FirewallHooks& hooks);
 
     Facility Number() const override { return Facility::Authentication; }
     std::vector<RequestRoute> Routes() override;

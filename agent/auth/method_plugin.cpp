@@ -30,7 +30,8 @@ void CallPlugin(const std::filesystem::path& plugin, const char* routine, AuthRe
 void Trace(const AuthRequest& request, std::string_view text) {
     // The name is a stranger's text, on its way to a terminal.
     std::string user = request.user;
-    std::ranges::replace_if(user, [](unsigned char c) { return c < ' '; }, '?');
+    std::ranges::replace_if(
+        user, [](unsigned char c) { return c < ' '; }, '?');
     PrintAuthentication(request.client.address, user, text);
 }
 

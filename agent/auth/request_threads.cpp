@@ -1,5 +1,7 @@
 #include "agent/auth/request_threads.h"
 
+#include <utility>
+
 #include "common/tasks.h"
 
 namespace quorvane::agent {

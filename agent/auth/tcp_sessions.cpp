@@ -15,10 +15,14 @@ constexpr size_t kReportedNameLength = 8;
 
 std::string StatusText(AuthStatus status, const std::filesystem::path& plugin) {
     constexpr std::string_view kTexts[] = {
-        "Authentication passed succesfully ", "User try already to come ",
-        "Authentication files read error ",   "Authentication files write error ",
-        "Authentication name of the user not founded ", "Authentication wrong password ",
-        "Authentication communication error ", "Authentication password depleted ",
+        "Authentication passed succesfully ",
+        "User try already to come ",
+        "Authentication files read error ",
+        "Authentication files write error ",
+        "Authentication name of the user not founded ",
+        "Authentication wrong password ",
+        "Authentication communication error ",
+        "Authentication password depleted ",
     };
     const auto index = static_cast<size_t>(status);
     return index < std::size(kTexts) ? std::string(kTexts[index]) : plugin.string() + " not founded";
@@ -54,7 +58,8 @@ void TcpSessions::Stop() {
 void TcpSessions::AuthentTcpSession(int socket, uint32_t peer) {
     const std::optional<AuthLogin> login = ReceiveLogin(socket);
     if (!login) return;
-    AuthRequest request{.client = {peer}, .user = login->user, .method = login->method, .session = login->session, .socket = socket};
+    AuthRequest request{
+        .client = {peer}, .user = login->user, .method = login->method, .session = login->session, .socket = socket};
     const std::optional<std::filesystem::path> plugin = FindPlugin(request.method, request);
     if (!plugin) return;
 

@@ -37,7 +37,8 @@ std::vector<uint32_t> GetAdapterAddresses() try {
 
 AuthUdpReply ReplyTo(const AuthRequest& request) {
     std::vector<uint32_t> addresses = GetAdapterAddresses();
-    if (const std::optional<uint32_t> preferred = PreferredAgentAddress()) addresses.insert(addresses.begin(), *preferred);
+    if (const std::optional<uint32_t> preferred = PreferredAgentAddress())
+        addresses.insert(addresses.begin(), *preferred);
     AuthUdpReply reply{.session = request.session};
     std::copy_n(addresses.begin(), std::min(addresses.size(), reply.addresses.size()), reply.addresses.begin());
     return reply;
@@ -100,14 +101,16 @@ void UdpRequests::AuthentUdpRequest(AuthRequest request) {
     if (request.status == AuthStatus::PluginMissing) Trace(request, "Authentication DLL not Founded ");
     if (request.status != AuthStatus::Passed) return;
     const bool sent = link_.Qv_InsertToOut(Encoded(EncodeAuthUdpReply, reply), request.client);
-    Trace(request, sent ? fmt::sprintf("( Used Port %d)", request.client.port) : "Error in Qv_InsertToOut(), UDP- answer was not sent");
+    Trace(request, sent ? fmt::sprintf("( Used Port %d)", request.client.port)
+                        : "Error in Qv_InsertToOut(), UDP- answer was not sent");
 }
 
 void UdpRequests::LogOut(const AuthRequest& request) {
     // The rules go first, so that the confirmation is true when it arrives.
     rules_.RemoveUserRules(request.client.address);
     bool sent = false;
-    for (int copy = 0; copy < kLogoutConfirmations && state_.Pause(copy == 0 ? kAnswerDelay : kConfirmationPause); ++copy) {
+    for (int copy = 0; copy < kLogoutConfirmations && state_.Pause(copy == 0 ? kAnswerDelay : kConfirmationPause);
+         ++copy) {
         sent = link_.Qv_InsertToOut(LogoutConfirmation(request.client.address), request.client) || sent;
     }
     Trace(request, sent ? fmt::sprintf("LOGOUT confirmation to (Port%d)", request.client.port)

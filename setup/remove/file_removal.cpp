@@ -16,11 +16,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kAgentFiles[] = {"QuorSyst.ini", "QuorSyst.s$i", "IN_QUORV.log", "Filter.ini", "Filter.f$i", ".flt",
-                                            ".f$s", "NAT.ini", "NAT.n$i", ".nat", ".n$s", "STATSTCS.TXT"};
+constexpr std::string_view kAgentFiles[] = {"QuorSyst.ini", "QuorSyst.s$i", "IN_QUORV.log", "Filter.ini",
+                                            "Filter.f$i",   ".flt",         ".f$s",         "NAT.ini",
+                                            "NAT.n$i",      ".nat",         ".n$s",         "STATSTCS.TXT"};
 
 // Below these, only a path that names the product is taken for ours.
-constexpr std::string_view kSystemTrees[] = {"bin",   "boot", "dev", "etc",  "lib", "lib32", "lib64",
+constexpr std::string_view kSystemTrees[] = {"bin",  "boot", "dev",  "etc", "lib", "lib32", "lib64",
                                              "proc", "run",  "sbin", "sys", "usr", "var"};
 
 // What scripts/install adds to the machine for the default installation.
@@ -37,7 +38,8 @@ bool UnInstDeleteFile(const fs::path& path) {
 bool DeleteFilesIn(const fs::path& folder, const std::function<bool(const std::string& name)>& is_ours) {
     std::error_code error;
     bool all = true;
-    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator(); entry.increment(error)) {
+    for (fs::directory_iterator entry(folder, error); !error && entry != fs::directory_iterator();
+         entry.increment(error)) {
         if (is_ours(entry->path().filename())) all = UnInstDeleteFile(entry->path()) && all;
     }
     return all && (!error || error == std::errc::no_such_file_or_directory);

@@ -37,23 +37,26 @@ public:
                   "on the Network adapter nearest to your Internet connection point.");
         for (const CardChoice& card : cards) list_->addItem(card.description);
         Body().addWidget(list_, 1);
-        Body().addWidget(gui::Label("The list above represents all Network adapters found on this station.\n"
-                                    "Select one where the Quorvane protection will be installed."));
+        Body().addWidget(
+            gui::Label("The list above represents all Network adapters found on this station.\n"
+                       "Select one where the Quorvane protection will be installed."));
         AddButton("< &Back", this, [] {})->setEnabled(false);  // this is the first page
         OkButton()->setText("&Next >");
         OkButton()->setEnabled(false);
-        connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OkButton()->setEnabled(!list_->selectedItems().empty()); });
+        connect(list_, &QListWidget::itemSelectionChanged, this,
+                [this] { OkButton()->setEnabled(!list_->selectedItems().empty()); });
     }
 
     int Chosen() const { return list_->currentRow(); }
 
 private:
     bool OnCancel() override {
-        StayOrExitDialog question("Exit Setup",
-                                  {"Setup is not complete. If you quit the Setup program now, the prorgam will not be installed.",
-                                   "You may run the Setup program at a later time to complete the installation.",
-                                   "To continue installing the program, click Resume. To quit the Setup program, click Exit Setup."},
-                                  "&Resume", this);
+        StayOrExitDialog question(
+            "Exit Setup",
+            {"Setup is not complete. If you quit the Setup program now, the prorgam will not be installed.",
+             "You may run the Setup program at a later time to complete the installation.",
+             "To continue installing the program, click Resume. To quit the Setup program, click Exit Setup."},
+            "&Resume", this);
         return question.exec() == StayOrExitDialog::kExit;
     }
 
@@ -66,7 +69,8 @@ QList<CardChoice> FilterableCards() {
     QList<CardChoice> cards;
     for (const QNetworkInterface& card : QNetworkInterface::allInterfaces()) {
         const std::string name = card.name().toStdString();
-        if (card.hardwareAddress().isEmpty() || card.type() == QNetworkInterface::Loopback || name == kTapName) continue;
+        if (card.hardwareAddress().isEmpty() || card.type() == QNetworkInterface::Loopback || name == kTapName)
+            continue;
         QStringList facts{card.name(), card.hardwareAddress()};
         for (const QNetworkAddressEntry& entry : card.addressEntries()) {
             if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol) facts << entry.ip().toString();
@@ -88,14 +92,17 @@ bool SettleDialUpAdapters() {
     StayOrExitDialog question(
         "Configuration problem has been found",
         {"The current configuration of the Remote Access Service (RAS) is not suitable for the Quorvane.",
-         "You may exit the Setup now by clicking <Exit Setup> and then recognize the RAS to have only one dial-out adapter.",
-         "If dial-in service is necessary, you may allow the Setup to fix the RAS configuration for you by clicking <Continue> pushbutton."},
+         "You may exit the Setup now by clicking <Exit Setup> and then recognize the RAS to have only one dial-out "
+         "adapter.",
+         "If dial-in service is necessary, you may allow the Setup to fix the RAS configuration for you by clicking "
+         "<Continue> pushbutton."},
         "&Continue", nullptr);
     if (!question.Run()) return false;
 
     MultiString set_aside = linkage.Child("Disabled").GetMultiString("Bind").value_or(MultiString());
     set_aside.insert(set_aside.end(), bound.begin() + 1, bound.end());
-    if (linkage.Child("Disabled").Set("Bind", set_aside) && linkage.Set("Bind", MultiString{bound.front()})) return true;
+    if (linkage.Child("Disabled").Set("Bind", set_aside) && linkage.Set("Bind", MultiString{bound.front()}))
+        return true;
     ShowError("Cannot write the registry: " + ErrorText(errno));
     return false;
 }

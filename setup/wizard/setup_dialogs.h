@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include <QString>
 #include <QList>
+#include <QString>
 
 namespace quorvane::setup {
 

@@ -1,8 +1,9 @@
 #include <fmt/format.h>
+#include <gmock/gmock.h>
+
 #include "platform/files.h"
 #include "tests/support/gui/fixture.h"
 #include "utils/arpedit/ui/tarvedit_dialog.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -31,14 +32,16 @@ protected:
 };
 
 TEST_F(Tarvedit, WritesRangesAtOnceAndAddressesOnOk) {
-    QDialog& dialog = Open("[Common]\nDefaultARP=yes\nOther=kept\n[AddressGroup]\nIP3=10.1.0.1,10.1.0.9,-\nIP9=10.2.0.1.7\n");
+    QDialog& dialog =
+        Open("[Common]\nDefaultARP=yes\nOther=kept\n[AddressGroup]\nIP3=10.1.0.1,10.1.0.9,-\nIP9=10.2.0.1.7\n");
     Type(dialog, "Quorvane adapter's default gateway IP address", "10.0.0.254");
     Type(dialog, "Router's IP address", "10.0.0.1");
     messages_.WillAnswer(Answer::Ok);
     Add("10.0.0.20", "10.0.0.10");
     EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("swap the addresses")));
     Click(dialog, "Add -->");
-    EXPECT_THAT(Lines(), ElementsAre("10.1.0.1 - 10.1.0.9   Excluded", "10.2.0.1 - 10.2.0.1   Included", "10.0.0.10 - 10.0.0.20   Included"));
+    EXPECT_THAT(Lines(), ElementsAre("10.1.0.1 - 10.1.0.9   Excluded", "10.2.0.1 - 10.2.0.1   Included",
+                                     "10.0.0.10 - 10.0.0.20   Included"));
     EXPECT_THAT(Stored(), HasSubstr("Virt_Router_IP_Address=192.168.1.2\n"));
     Screenshot(dialog, "tarvedit");
 
@@ -49,9 +52,10 @@ TEST_F(Tarvedit, WritesRangesAtOnceAndAddressesOnOk) {
     Click(dialog, "<-- Remove");
     EXPECT_EQ(TextOf(dialog, "End IP address"), "10.2.0.1");
     Click(dialog, "Ok");
-    EXPECT_EQ(Stored(),
-              "[Common]\nDefaultARP=YES\nOther=kept\nVirt_Router_IP_Address=10.0.0.254\nReal_Router_IP_Address=10.0.0.1\n"
-              "[AddressGroup]\nIP1=10.1.0.1, 10.1.0.9, -\nIP2=10.0.0.10, 10.0.0.20, +\n");
+    EXPECT_EQ(
+        Stored(),
+        "[Common]\nDefaultARP=YES\nOther=kept\nVirt_Router_IP_Address=10.0.0.254\nReal_Router_IP_Address=10.0.0.1\n"
+        "[AddressGroup]\nIP1=10.1.0.1, 10.1.0.9, -\nIP2=10.0.0.10, 10.0.0.20, +\n");
 }
 
 TEST_F(Tarvedit, KeepsAllThatTheAgentReadsAndShowsAFailedWrite) {

@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "common/install_directory.h"
 #include "common/system_keys.h"
 #include "platform/files.h"
@@ -5,7 +7,6 @@
 #include "tests/support/gui/fixture.h"
 #include "utils/report/registry_dump.h"
 #include "utils/report/ui/report_dialog.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -30,14 +31,15 @@ TEST_F(Telvar, StaysOpenUntilItHasWrittenTheReport) {
     EXPECT_EQ(AsText(ReadFile(install / "REPORT.TXT").value()),
               "----  Start of user's report  ----\nlink drops\n-----  End of User's report  -----\n"
               "The Quorvane version is 2.20\n---------  Start Quorvane files information ------\n"
-              "Can't get file information: " + (install / "QUORVANE").string() +
-              "\n---------  End Quorvane files information ------\nTcpIp protocol probably not installed\n");
+              "Can't get file information: " +
+                  (install / "QUORVANE").string() +
+                  "\n---------  End Quorvane files information ------\nTcpIp protocol probably not installed\n");
 }
 
 TEST(RegistryDump, FollowsNamedKeysButNotInCircles) {
     const RegistryKey key(R"(S\Loop)");
-    ASSERT_TRUE(key.Set("Name", "loop") && key.Set("Empty", "") && key.Set("Other", "gone") && key.Set("Start", 0x1AU) &&
-                key.Child("Sub").Set("Bind", MultiString{"a", "b"}));
+    ASSERT_TRUE(key.Set("Name", "loop") && key.Set("Empty", "") && key.Set("Other", "gone") &&
+                key.Set("Start", 0x1AU) && key.Child("Sub").Set("Bind", MultiString{"a", "b"}));
     const RegistryKey base("S");
     EXPECT_EQ(report::PrintRegTree(key, {{"Name", base}, {"Empty", base}, {"Other", base}}),
               R"(Current key "S\Loop" has 1 subkeys and 4 values

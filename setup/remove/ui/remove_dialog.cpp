@@ -8,7 +8,8 @@ namespace quorvane::setup {
 
 RemoveDialog::RemoveDialog(std::vector<RemovalStep> steps, Milliseconds pause)
     : Dialog("Quorvane Uninstall", "gateway-tools.md#uninstaller", nullptr), steps_(std::move(steps)), pause_(pause) {
-    banner_ = AddBanner("delete", "Are you sure you want to remove\nthe Quorvane Agent software and\nall of its components?");
+    banner_ =
+        AddBanner("delete", "Are you sure you want to remove\nthe Quorvane Agent software and\nall of its components?");
     banner_->setObjectName("Banner");
     banner_->setMinimumWidth(fontMetrics().horizontalAdvance(kNotRemovedText));
     for (size_t i = 0; i < steps_.size(); ++i) {
@@ -36,7 +37,8 @@ void RemoveDialog::StartStep(size_t index) {
     lines_[index]->setText(gui::ToQString(steps_[index].running_text));
     worker_ = std::jthread([this, index] {
         const bool completed = steps_[index].run();
-        QMetaObject::invokeMethod(this, [=, this] { QTimer::singleShot(pause_, this, [=, this] { EndStep(index, completed); }); });
+        QMetaObject::invokeMethod(
+            this, [=, this] { QTimer::singleShot(pause_, this, [=, this] { EndStep(index, completed); }); });
     });
 }
 

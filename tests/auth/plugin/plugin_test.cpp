@@ -1,5 +1,9 @@
 #include <sys/socket.h>
+
 #include <future>
+
+#include <gmock/gmock.h>
+
 #include "common/install_directory.h"
 #include "platform/files.h"
 #include "platform/installation.h"
@@ -9,7 +13,6 @@
 #include "protocol/user_file.h"
 #include "tests/auth/sample_user.h"
 #include "tests/support/scratch.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -38,7 +41,9 @@ public:
         const auto result = ReceiveAuthFrame<AuthResult>(socket_.Get(), kKey);
         return result ? std::optional(result->access_minutes) : std::nullopt;
     }
-    std::optional<uint32_t> Answer(unsigned position) { return Answer(ToMessage(AuthAnswer{SamplePassword(position)})); }
+    std::optional<uint32_t> Answer(unsigned position) {
+        return Answer(ToMessage(AuthAnswer{SamplePassword(position)}));
+    }
     AuthRequest Outcome() { return outcome_.get(); }
 
     std::optional<AuthChallenge> challenge;

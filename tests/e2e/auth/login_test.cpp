@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "auth/client/ui/client_dialog.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -8,7 +10,6 @@
 #include "tests/support/gateway/gateway.h"
 #include "tests/support/gui/fixture.h"
 #include "tests/support/lab/traffic.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -43,14 +44,15 @@ protected:
 
     // Expects that sequence number, and gives what the client says to the phrase.
     std::string LogIn(const QString& sequence, const QString& phrase) {
-        DriveDialog([&] { Click(*client_, "Login"); }, [&](QDialog& dialog) {
-            EXPECT_EQ(TextOf(dialog, "User challenge"), "ab12");
-            EXPECT_EQ(TextOf(dialog, "Password sequence number"), sequence);
-            Type(dialog, "Your secret phrase", phrase);
-            Screenshot(dialog, "one-time-password");
-            Screenshot(*client_, "authentication-client");
-            Click(dialog, "Send");
-        });
+        DriveDialog([&] { Click(*client_, "Login"); },
+                    [&](QDialog& dialog) {
+                        EXPECT_EQ(TextOf(dialog, "User challenge"), "ab12");
+                        EXPECT_EQ(TextOf(dialog, "Password sequence number"), sequence);
+                        Type(dialog, "Your secret phrase", phrase);
+                        Screenshot(dialog, "one-time-password");
+                        Screenshot(*client_, "authentication-client");
+                        Click(dialog, "Send");
+                    });
         return NextMessage();
     }
 
@@ -61,7 +63,8 @@ protected:
     }
 
     void ExpectAlert(AlertId id) {
-        const AlertRecord alert = manager_.NextAlert();
+        AlertRecord alert = manager_.NextAlert();
+        while (alert.id == AlertId::RuleNotification) alert = manager_.NextAlert();  // the user's traffic
         EXPECT_EQ(alert.id, id);
         EXPECT_EQ(alert.source, Site::kOutside);
         EXPECT_EQ(alert.filter_name, "user1");
@@ -81,13 +84,15 @@ TEST_F(UserLogin, TheRightPhraseOpensTheRuleForThatHostUntilLogout) {
     ExpectAlert(AlertId::AuthenticationFailed);
     EXPECT_TRUE(TcpIsDropped(site_.outside, kServer));
 
-    DriveDialog([&] { Click(*client_, "Login"); }, [&](QDialog& dialog) {
-        const UniqueFd stranger = OpenUdp(kStranger);
-        SendDatagram(stranger.Get(), {Site::kGatewayOutside, kAuthRequestPort}, Encoded(EncodeAuthUdpRequest, {.user = "user1"}));
-        ASSERT_EQ(WaitReadable(stranger.Get(), kToPass), IoResult::Done);
-        Type(dialog, "Your secret phrase", "opensesame");
-        Click(dialog, "Send");
-    });
+    DriveDialog([&] { Click(*client_, "Login"); },
+                [&](QDialog& dialog) {
+                    const UniqueFd stranger = OpenUdp(kStranger);
+                    SendDatagram(stranger.Get(), {Site::kGatewayOutside, kAuthRequestPort},
+                                 Encoded(EncodeAuthUdpRequest, {.user = "user1"}));
+                    ASSERT_EQ(WaitReadable(stranger.Get(), kToPass), IoResult::Done);
+                    Type(dialog, "Your secret phrase", "opensesame");
+                    Click(dialog, "Send");
+                });
     EXPECT_EQ(NextMessage(), "Access granted");
     ExpectAlert(AlertId::UserAuthenticated);
     EXPECT_TRUE(TcpEchoes(site_.outside, kServer));

@@ -32,6 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Open<AuthChallenge>(input);
     Open<AuthAnswer>(input);
     Open<AuthResult>(input);
-    if (const auto file = Decoded(DecodeUserFile, input); file && !Decoded(DecodeUserFile, Encoded(EncodeUserFile, *file))) std::abort();
+    if (const auto file = Decoded(DecodeUserFile, input);
+        file && !Decoded(DecodeUserFile, Encoded(EncodeUserFile, *file)))
+        std::abort();
     return 0;
 }

@@ -1,11 +1,13 @@
 #include <future>
+
+#include <gmock/gmock.h>
+
 #include "common/system_keys.h"
 #include "platform/files.h"
 #include "setup/remove/file_removal.h"
 #include "setup/remove/key_removal.h"
 #include "setup/remove/ui/remove_dialog.h"
 #include "tests/support/gui/fixture.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -22,14 +24,16 @@ TEST(Uninstaller, DeletesOnlyThePlainContentsOfARealInstallDirectory) {
     fs::create_directory_symlink(dir / "install", dir / "shortcut");
 
     // Folders that do not exist stand for the system's, so that a fault here costs nothing.
-    for (const fs::path& refused : {fs::path(), fs::path("absent"), fs::path("/absent"), fs::path("/tmp/../absent/"), fs::path("/usr/absent"), dir / "shortcut/"}) {
+    for (const fs::path& refused : {fs::path(), fs::path("absent"), fs::path("/absent"), fs::path("/tmp/../absent/"),
+                                    fs::path("/usr/absent"), dir / "shortcut/"}) {
         EXPECT_FALSE(setup::DeleteQuorvaneNonSystemFiles(refused)) << refused;
     }
     EXPECT_TRUE(FileExists(dir / "install/Vek"));
 
     EXPECT_TRUE(setup::DeleteQuorvaneNonSystemFiles(dir / "install"));
     EXPECT_FALSE(FileExists(dir / "install/Vek") || FileExists(dir / "install/link"));
-    EXPECT_TRUE(FileExists(dir / "install/.hidden") && FileExists(dir / "install/sub/kept") && FileExists(dir / "precious"));
+    EXPECT_TRUE(FileExists(dir / "install/.hidden") && FileExists(dir / "install/sub/kept") &&
+                FileExists(dir / "precious"));
 }
 
 TEST(Uninstaller, RestoresTheBindingOfExactlyTheFilteredCard) {
@@ -57,9 +61,9 @@ using RemoveWindow = GuiTest;
 TEST_F(RemoveWindow, CannotBeClosedMidwayAndDoesNotCallAFailureASuccess) {
     std::promise<bool> second_step;
     std::future<bool> second_outcome = second_step.get_future();
-    setup::RemoveDialog dialog({{"One...", "One...", [] { return true; }},
-                                {"Two...", "Two....", [&] { return second_outcome.get(); }}},
-                               Milliseconds(0));
+    setup::RemoveDialog dialog(
+        {{"One...", "One...", [] { return true; }}, {"Two...", "Two....", [&] { return second_outcome.get(); }}},
+        Milliseconds(0));
     const auto shows = [&](const QString& text) { return !WidgetsNamed(dialog, text).empty(); };
     Show(dialog);
     Screenshot(dialog, "remove-question");

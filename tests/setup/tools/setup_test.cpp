@@ -1,9 +1,10 @@
 #include <QListWidget>
+#include <gmock/gmock.h>
+
 #include "common/system_keys.h"
 #include "setup/setupdll/setup_exports.h"
 #include "setup/wizard/setup_dialogs.h"
 #include "tests/support/gui/fixture.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -38,12 +39,15 @@ using SetupDialogs = GuiTest;
 
 TEST_F(SetupDialogs, CancelAsksBeforeLeaving) {
     std::optional<std::string> chosen;
-    const auto choose = [&] { chosen = setup::ChooseCard({{"eth0", "eth0   10.0.0.1"}, {"eth1", "eth1   192.0.2.1"}}); };
+    const auto choose = [&] {
+        chosen = setup::ChooseCard({{"eth0", "eth0   10.0.0.1"}, {"eth1", "eth1   192.0.2.1"}});
+    };
     const auto cancel_and = [](QDialog& cards, const QString& button) {
-        DriveDialog([&] { Click(cards, "Cancel"); }, [&](QDialog& question) {
-            Screenshot(question, "setup-exit");
-            Click(question, button);
-        });
+        DriveDialog([&] { Click(cards, "Cancel"); },
+                    [&](QDialog& question) {
+                        Screenshot(question, "setup-exit");
+                        Click(question, button);
+                    });
     };
     DriveDialog(choose, [&](QDialog& cards) {
         cancel_and(cards, "Resume");
@@ -58,10 +62,11 @@ TEST_F(SetupDialogs, CancelAsksBeforeLeaving) {
 
 TEST_F(SetupDialogs, ContinueLeavesOneDialUpAdapter) {
     ASSERT_TRUE(LinkageKey("RasArp").Set("Bind", MultiString{"one", "two"}));
-    DriveDialog([] { EXPECT_TRUE(setup::SettleDialUpAdapters()); }, [](QDialog& question) {
-        Screenshot(question, "setup-dial-up");
-        Click(question, "Continue");
-    });
+    DriveDialog([] { EXPECT_TRUE(setup::SettleDialUpAdapters()); },
+                [](QDialog& question) {
+                    Screenshot(question, "setup-dial-up");
+                    Click(question, "Continue");
+                });
     EXPECT_EQ(LinkageKey("RasArp").GetMultiString("Bind"), MultiString{"one"});
     EXPECT_EQ(LinkageKey("RasArp").Child("Disabled").GetMultiString("Bind"), MultiString{"two"});
 }
