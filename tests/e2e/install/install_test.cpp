@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "common/system_keys.h"
 #include "platform/files.h"
 #include "platform/services/service_control.h"
 #include "tests/support/eventually.h"
@@ -12,6 +13,7 @@
 #include "tests/support/lab/traffic.h"
 #include "tests/support/manager/manager.h"
 #include "tests/support/scratch.h"
+#include "utils/report/report.h"
 
 namespace quorvane::test {
 namespace {
@@ -112,6 +114,42 @@ TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
     EXPECT_EQ(by_hand.Finish(), 1);
     EXPECT_TRUE(Eventually([&] { return Run("quorvane-services", "status").output.starts_with("driver: running"); }));
     EXPECT_TRUE(Run("quorvane-services", "start"));
+}
+
+TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
+    const Host neighbour;
+    Cable({gateway, "eth10", "198.51.100.1/24"}, {neighbour, "eth0", "198.51.100.2/24"});
+    gateway.Must("ip route add default via 192.0.2.9 metric 7");
+    const auto network = [&] {
+        return gateway.Must(
+            "ip -brief -4 address; ip -brief link; ip route; nft list ruleset; sysctl net.ipv6.conf.eth1.disable_ipv6");
+    };
+    const std::string before = network();
+    ASSERT_TRUE(Install(kFilteredCard));
+
+    const ScopedEnv installation("QUORVANE_ROOT", root);
+    std::string problem;
+    ASSERT_TRUE(report::PrintRep("link drops", problem)) << problem;
+    const std::string report(AsText(ReadFile(root / "program/REPORT.TXT").value()));
+    for (const char* text : {"/program/Vek ", "(192.0.2.1)\n", R"(key "SOFTWARE\Kelmorin")",
+                             R"(Services\QuorvaneAgent" has)", "NetworkCards"}) {
+        EXPECT_THAT(report, HasSubstr(text));
+    }
+    EXPECT_THAT(report, testing::Not(HasSubstr(DefaultKey())));
+
+    std::filesystem::create_directory(root / "program/kept");
+    gateway.SetEnv("DISPLAY", "");
+    gateway.SetEnv("WAYLAND_DISPLAY", "");
+    EXPECT_EQ(Run("remove", "").status, 1) << "there is nobody to ask";
+    const Outcome removal = Run("remove", "NoRemoveConfirmation");
+    EXPECT_TRUE(removal);
+    EXPECT_THAT(removal.output, testing::MatchesRegex("(.*\\.\\.\\. Completed\n){5}.* has been removed.\n"));
+    EXPECT_EQ(network(), before);
+    EXPECT_TRUE(Pings(outside, kInside));
+    EXPECT_EQ(ProcessOf("Vek") + ProcessOf("MORVI"), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "program"), {}), 1);
+    EXPECT_THAT(ServicesKey().SubKeys(), testing::Each(testing::Not(HasSubstr("Quorvane"))));
+    EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
 }
 
 TEST(Demo, TheTourHoldsAndLeavesNothingBehind) {
