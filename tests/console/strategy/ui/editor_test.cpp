@@ -1,6 +1,5 @@
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTest>
 
 #include "console/shell/agent_keys.h"
 #include "console/shell/ui/object_list_view.h"
@@ -9,8 +8,8 @@
 #include "console/strategy/ui/filter_list_dialog.h"
 #include "platform/address.h"
 #include "platform/gui/icons.h"
-#include "tests/support/gui/fixture.h"
 #include "tests/support/objects/stored_objects.h"
+#include "tests/support/rule_editing/rule_editing.h"
 #include "tests/support/strategy/stored_strategies.h"
 
 namespace quorvane::console {
@@ -21,8 +20,6 @@ using enum RuleColumn;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
-
-using Drive = std::function<void(QDialog&)>;
 
 const QString kAlways = "From 00:00 to 23:59  Sun,Mon,Tue,Wed,Thu,Fri,Sat ";
 const std::string kInstallQuestion = "Would you like to install OFFICE strategy into agent ?";
@@ -71,20 +68,10 @@ protected:
     }
 
     RuleGrid& Grid() { return Find<RuleGrid>(*editor_); }
-    QStringList Column(RuleColumn column) { return ColumnTexts(Grid(), static_cast<int>(column)); }
+    QStringList Column(RuleColumn column) { return RuleTexts(*editor_, column); }
     bool HasIcon(int row, RuleColumn column, const QString& name) {
         const auto icon = Grid().model()->index(row, static_cast<int>(column)).data(Qt::DecorationRole).value<QIcon>();
         return icon.pixmap(16).toImage() == gui::Icon(name).pixmap(16).toImage();
-    }
-    void EditCell(int row, RuleColumn column, const Drive& drive) {
-        DriveDialog([&] { DoubleClickCell(Grid(), row, static_cast<int>(column)); }, drive);
-    }
-    void Pick(int row, RuleColumn column, const QString& name) {
-        EditCell(row, column, [&](QDialog& picker) {
-            Choose(Find<ObjectListView>(picker), name);
-            Click(picker, "Select");
-        });
-        ASSERT_TRUE(WaitFor([&] { return Column(column)[row] == name; }));
     }
     void Behind(const QString& button, const Drive& drive) {
         DriveDialog([&] { Click(*editor_, button); }, drive);
@@ -116,14 +103,11 @@ TEST_F(EditorTest, BuildsAStrategyCellByCell) {
     Click(*editor_, "Save");
     EXPECT_THAT(messages_.Take(), ElementsAre("This object has no name.", "Error in rule 1. Source address missing."));
 
-    Pick(0, Source, "ANY");
-    Pick(0, Destination, "WEB");
-    Pick(0, Service, "HTTP");
-    EditCell(0, Action, [](QDialog& dialog) {
-        Click(dialog, "Log");
-        Click(dialog, "OK");
-    });
-    EditCell(0, Comment, [](QDialog& dialog) {
+    Pick(*editor_, 0, Source, "ANY");
+    Pick(*editor_, 0, Destination, "WEB");
+    Pick(*editor_, 0, Service, "HTTP");
+    ClickInCell(*editor_, 0, Action, {"Log"});
+    EditCell(*editor_, 0, Comment, [](QDialog& dialog) {
         Type(Find<gui::NotesField>(dialog), "our\nsite");
         Screenshot(dialog, "strategy_comment");
         Click(dialog, "OK");
@@ -239,7 +223,7 @@ TEST_F(EditorTest, AnObjectDeletedMeanwhileLeavesRulesAndClipboard) {
 
 TEST_F(EditorTest, EditsTheActivityTime) {
     Open({Rule(any_, web_, http_)});
-    EditCell(0, Time, [&](QDialog& dialog) {
+    EditCell(*editor_, 0, Time, [&](QDialog& dialog) {
         Screenshot(dialog, "strategy_time");
         Type(dialog, "Start time hour", "24");
         Type(dialog, "End time minute", "60");
@@ -252,18 +236,18 @@ TEST_F(EditorTest, EditsTheActivityTime) {
         Click(dialog, "Wednesday");
         Click(dialog, "OK");
     });
-    EditCell(0, Time, [](QDialog& dialog) { Click(dialog, "Monday"); });
+    EditCell(*editor_, 0, Time, [](QDialog& dialog) { Click(dialog, "Monday"); });
     EXPECT_THAT(Column(Time), ElementsAre("From 22:00 to 06:00  Mon,Tue,Thu,Fri,Sat "));
 }
 
 TEST_F(EditorTest, AUserAsSourceMakesAnAuthenticationRule) {
     AddUser(store_, "USER1", "phrase");
     Open({Rule(any_, web_, http_, kActionReject)});
-    EditCell(0, Destination, [](QDialog& picker) {
+    EditCell(*editor_, 0, Destination, [](QDialog& picker) {
         EXPECT_THAT(ColumnTexts(Find<ObjectListView>(picker)), ElementsAre("ANY", "WEB"));
     });
-    Pick(0, Source, "USER1");
-    EditCell(0, Action, [&](QDialog& dialog) {
+    Pick(*editor_, 0, Source, "USER1");
+    EditCell(*editor_, 0, Action, [&](QDialog& dialog) {
         EXPECT_FALSE(Find(dialog, "Reject").isEnabled() || Find(dialog, "Encryption").isEnabled());
         Click(dialog, "Authenticate");
         Type(dialog, "with an access for", "3");
@@ -275,7 +259,7 @@ TEST_F(EditorTest, AUserAsSourceMakesAnAuthenticationRule) {
     EXPECT_EQ(strategy_.Rules()[0].action, kActionPass | kActionAuthenticate);
     EXPECT_EQ(strategy_.Rules()[0].access_minutes, 45);
 
-    Pick(0, Source, "WEB");
+    Pick(*editor_, 0, Source, "WEB");
     EXPECT_EQ(strategy_.Rules()[0].action, kActionPass);
 }
 
@@ -283,7 +267,7 @@ TEST_F(EditorTest, AnEncryptionRuleNeedsAPartnerWithAVpnId) {
     const ObjectId partner = AddPartnerAgent(store_, "GW2", "192.0.2.2", "");
     Open({Rule(any_, web_, http_, kActionReject)});
     EXPECT_FALSE(Find(*editor_, "VPN Partner's").isEnabled());
-    EditCell(0, Action, [&](QDialog& dialog) {
+    EditCell(*editor_, 0, Action, [&](QDialog& dialog) {
         Click(dialog, "Encryption");
         Choose(dialog, "with algoritm", "RSA/RC4");
         const QString lifetime = "Time to live of security association";
@@ -323,7 +307,7 @@ TEST_F(EditorTest, APartnerIsMatchedByItsWholeNameAndOutlivesACancelledChange) {
     rules[1].tunnel.partner_name = "gw2";
     Open(rules);
     for (const int row : {0, 1}) {
-        EditCell(row, Action, [&](QDialog& dialog) {
+        EditCell(*editor_, row, Action, [&](QDialog& dialog) {
             EXPECT_EQ(TextOf(dialog, "Partner agent"), row == 0 ? "" : "GW2");
             Click(dialog, "Encryption");
             Click(dialog, "OK");
