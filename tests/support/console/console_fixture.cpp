@@ -26,4 +26,16 @@ void ConsoleTest::RunCommand(const QString& command, const std::function<void(QD
     DriveDialog([&] { Trigger(Frame(), command); }, drive);
 }
 
+console::AgentSession& ConsoleTest::TakeControl(console::ObjectId agent) {
+    Frame().SetControllingPassword("secret1");
+    DriveDialog([&] { Frame().OpenAgentWindow(agent); },
+                [](QDialog& key) {
+                    for (const char* field : {"New key", "Confirm key"}) Type(key, field, kConsoleKey);
+                    Click(key, "OK");
+                });
+    console::AgentSession& session = *TheConsole().agents.FindSession(agent);
+    EXPECT_TRUE(WaitFor([&] { return session.IsConnected() && session.Settings().key == kConsoleKey; }));
+    return session;
+}
+
 }  // namespace quorvane::test

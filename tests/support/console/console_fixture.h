@@ -26,6 +26,11 @@ protected:
     // Chooses a menu command and works the modal dialog that it opens.
     void RunCommand(const QString& command, const std::function<void(QDialog&)>& drive);
 
+    // Opens the window of an agent that still has the default key, and logs in as its commander. From then on the
+    // agent has kConsoleKey.
+    static constexpr const char* kConsoleKey = "abcd1234";
+    console::AgentSession& TakeControl(console::ObjectId agent);
+
 private:
     TestDatabases databases_;
     std::unique_ptr<console::CZelApp> app_;
