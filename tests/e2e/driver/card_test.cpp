@@ -2,10 +2,16 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <csignal>
+
+#include <gmock/gmock.h>
+
 #include "platform/files.h"
 #include "platform/net/netlink.h"
-#include "tests/e2e/driver/filtered_site.h"
 #include "tests/support/driver/packets.h"
+#include "tests/support/driver/running_driver.h"
+#include "tests/support/lab/site.h"
+#include "tests/support/lab/traffic.h"
 
 namespace quorvane::test {
 namespace {
@@ -16,8 +22,20 @@ using ::testing::Not;
 
 constexpr size_t kMegabyte = 1024 * 1024;
 
-class DriverOnCard : public FilteredSite {
+class DriverOnCard : public ::testing::Test, protected Site {
 protected:
+    static constexpr AgentRule kInsideToAnywhere{.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00),
+                                                 .action = kActionPass};
+
+    Outcome Morvi(const std::string& arguments) {
+        return gateway.Run(Quoted((BinDir() / "MORVI").string()) + " " + arguments);
+    }
+
+    RunningDriver& Protect() {
+        EXPECT_TRUE(Morvi("install eth1"));
+        return driver.emplace(gateway);
+    }
+
     // Puts a frame on the outer wire as it stands, but addressed to the gateway's card.
     void SendFromOutside(const Bytes& frame) {
         const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
@@ -34,6 +52,8 @@ protected:
         driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
                                    .single_ranges = {{Ipv4(10, 0, 0, 2), Ipv4(10, 0, 0, 254), kGatewayOutside}}});
     }
+
+    std::optional<RunningDriver> driver;
 };
 
 class DriverAndOffloads : public DriverOnCard, public ::testing::WithParamInterface<bool> {};

@@ -1,18 +1,16 @@
 #pragma once
 
-#include <csignal>
-
-#include <gmock/gmock.h>
+#include <mutex>
+#include <thread>
 
 #include "tests/support/driver/driver_client.h"
 #include "tests/support/eventually.h"
-#include "tests/support/lab/site.h"
-#include "tests/support/lab/traffic.h"
+#include "tests/support/lab/host.h"
 #include "tests/support/scratch.h"
 
 namespace quorvane::test {
 
-// The running driver on the gateway's outer card, and in the agent's place a thread that reads its events.
+// MORVI running on a host where it is installed, and in the agent's place a thread that reads its events.
 class RunningDriver : public SocketDriverClient {
 public:
     explicit RunningDriver(const Host& gateway) : job_(gateway.Start(BinDir() / "MORVI", {})) {
@@ -50,23 +48,6 @@ private:
     std::vector<FwEventRecord> reports_;
     Wakeup stop_;
     std::jthread reader_;
-};
-
-class FilteredSite : public ::testing::Test, protected Site {
-protected:
-    static constexpr AgentRule kInsideToAnywhere{.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00),
-                                                 .action = kActionPass};
-
-    Outcome Morvi(const std::string& arguments) {
-        return gateway.Run(Quoted((BinDir() / "MORVI").string()) + " " + arguments);
-    }
-
-    RunningDriver& Protect() {
-        EXPECT_TRUE(Morvi("install eth1"));
-        return driver.emplace(gateway);
-    }
-
-    std::optional<RunningDriver> driver;
 };
 
 }  // namespace quorvane::test

@@ -1,0 +1,105 @@
+#include "tests/driver/conversation.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr uint32_t kProxied = Ipv4(192, 0, 2, 15);
+
+Bytes PeerAsks(uint32_t target) {
+    return Arp(1, kPeerMac, kOutside, {}, target);
+}
+
+Bytes GatewayAsks(uint32_t sender, uint32_t target) {
+    return Arp(1, kGatewayMac, sender, {}, target);
+}
+
+Bytes GatewayClaims(uint32_t address) {
+    return Arp(2, kGatewayMac, address, kPeerMac, kOutside);
+}
+
+TEST(ArpProcessor, AnswersForItsGroup) {
+    LocalDriver driver;
+    Expect(driver, {In(PeerAsks(kGateway)).IsDropped(), Out(GatewayAsks(kGateway, kOutside)).IsDropped()});
+    driver.Load(ArpDriverConfig{.configured = true,
+                                .ranges = {{kProxied + 1, kProxied + 1, false}, {kProxied, kProxied + 5, true}}});
+    const Step request = In(PeerAsks(kProxied)).Becomes(PeerAsks(kGateway));
+    Expect(driver, {Out(GatewayAsks(kAnyAddress, kOutside)).Passes(), request,
+                    Out(GatewayClaims(kGateway)).Becomes(GatewayClaims(kProxied)),
+                    Out(GatewayClaims(kGateway)).Passes(), In(PeerAsks(kProxied + 1)).Passes(),
+                    In(PeerAsks(kProxied + 6)).Passes(), Out(GatewayAsks(kGateway, kGateway)).IsDropped()});
+    EXPECT_THAT(driver.ArpLog().entries,
+                ElementsAre(ArpLogEntry{ArpRewrite{3}, kOutside, kProxied, kGateway, kPeerMac, {}},
+                            ArpLogEntry{ArpRewrite{1}, kGateway, kOutside, kProxied, kGatewayMac, kPeerMac}));
+
+    for (int i = 0; i < 1024; ++i) Expect(driver, {request});
+    Expect(driver, {In(PeerAsks(kProxied)).Passes()});
+    const ArpFrameLog log = driver.ArpLog();
+    EXPECT_EQ(log.rewrites, 1024);
+    EXPECT_THAT(log.entries, SizeIs(20));
+    driver.Wait(10);
+    Expect(driver, {Out(GatewayClaims(kGateway)).Passes()});
+}
+
+TEST(ArpProcessor, ServesTheVirtualRouterByTheRealOne) {
+    LocalDriver driver;
+    const uint32_t virtual_router = Ipv4(192, 0, 2, 254), own = Ipv4(192, 0, 2, 2);
+    const Bytes config = Encoded(EncodeArpDriverConfig, {virtual_router, kOutside, own, true});
+    driver.Must(kIoctlArpSetConfig, config);
+    EXPECT_FALSE(driver.Call(kIoctlArpSetConfig, Patched(Bytes(config.size()), 12, {1, 1}))) << "257 ranges";
+    EXPECT_TRUE(driver.Call(kIoctlArpSetConfig, Bytes(config.size() - 1)));
+    Expect(driver, {Out(GatewayAsks(kGateway, virtual_router)).Becomes(GatewayAsks(own, kOutside)),
+                    In(Arp(2, kPeerMac, kOutside, kGatewayMac, own))
+                        .Becomes(Arp(2, kPeerMac, virtual_router, kGatewayMac, kGateway))});
+}
+
+constexpr AgentRule kEncryptAll{.action = kActionPass | kActionEncrypt};
+constexpr RuleEncryption kTunnel{.algorithm = 2, .option = 7, .lifetime = 600, .partner = kOutside};
+
+TEST(VpnDiversion, QueuesWhatAnEncryptRuleMatches) {
+    LocalDriver driver;
+    driver.AddRule(kEncryptAll, kIoctlFwAddRule, kTunnel);
+    const Bytes first = Udp(kClient, kServer, std::string(2940, 'x')),
+                second = Udp(kClient, kServer, std::string(2440, 'y'));
+    Expect(driver, {Out(Udp(kClient, kServer, std::string(5100, 'z'))).IsDropped(), Out(first).IsDropped(),
+                    Out(second).IsDropped(), Out(Ip(kInside, kOutside, kProtocolIpsec, {})).Passes()});
+    ByteWriter expected;
+    expected.U32(0xC3C3C3A1).U32(2968).U32(0).U32(2).U16(7).U16(600).U16(0).U16(1030).U16(80).U16(0).U32(kOutside);
+    EXPECT_EQ(driver.ExchangeFrames(), expected.Append(DatagramOf(first)).Take());
+    EXPECT_THAT(driver.ExchangeFrames(), SizeIs(2500));
+
+    for (int i = 0; i < 71; ++i) driver.Out(Icmp(kInside, kOutside, kEchoRequest));
+    EXPECT_THAT(driver.ExchangeFrames(), SizeIs(70 * (32 + 28)));
+
+    LocalDriver without_vpn(MaskOf(Facility::Firewall));
+    without_vpn.AddRule(kEncryptAll);
+    Expect(without_vpn, {Out(first).IsDropped()});
+}
+
+TEST(VpnDiversion, InjectsOnceAPartnerHasBeenHeard) {
+    LocalDriver driver;
+    driver.AddRule(kEncryptAll, kIoctlFwAddRule, kTunnel);
+    const Bytes first = Udp(kServer, kClient, "first"), second = Udp(kServer, kClient, "second");
+    const Bytes hello = Udp(kServer, {kGateway, 1501});
+    driver.In(Patched(hello, 0, Bytes(6, 0xFF)));
+    driver.ExchangeFrames({DatagramOf(first)});
+    EXPECT_THAT(driver.Emitted(), IsEmpty());
+
+    driver.In(hello);
+    ByteWriter records;
+    for (const Bytes& frame : {first, second, first}) EncodeVpnFrameRecord(records, DatagramOf(frame));
+    driver.Must(kIoctlVpnExchangeFrames, records.View().first(records.Size() - 1));
+    EXPECT_THAT(driver.Emitted(), ElementsAre(first, second));
+    EXPECT_EQ(driver.FirewallEvents().records.back().frame.direction, Direction::Deciphered);
+    EXPECT_EQ(driver.FirewallCounts().inbound.passed, 2);
+
+    const FwRuleRecord answer = driver.Rules(RuleListType::Dynamic).at(0).record;
+    EXPECT_EQ(std::pair(answer.rule.action, answer.encryption), std::pair(kEncryptAll.action, kTunnel));
+    Expect(driver, {In(first).IsDropped()});
+}
+
+}  // namespace
+}  // namespace quorvane::test

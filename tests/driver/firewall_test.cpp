@@ -1,0 +1,324 @@
+#include <random>
+
+#include "tests/driver/conversation.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr Endpoint kFtpServer{kOutside, 21};
+
+// The 4th of January 2026 is a Sunday.
+std::time_t LocalMoment(int weekday, int hour, int minute, int second = 0) {
+    std::tm time{second, minute, hour, 4 + weekday, 0, 126};
+    time.tm_isdst = -1;
+    return std::mktime(&time);
+}
+
+template <typename Records, typename Member>
+auto Column(const Records& records, Member member) {
+    std::vector<std::decay_t<std::invoke_result_t<Member, typename Records::value_type>>> column;
+    for (const auto& record : records) column.push_back(std::invoke(member, record));
+    return column;
+}
+
+TEST(Firewall, ReportsAFrameByteForByte) {
+    LocalDriver driver;
+    driver.AddRule({.protocol = kProtocolUdp, .action = kActionPass});
+    driver.Wait(2);
+    driver.In(Tcp(kServer, kClient, {.flags = kTcpAck | kTcpPsh, .data = "hi"}));
+    const Bytes buffer = driver.Must(kIoctlFwReadEvents, FwEventRequest(), FwEventBuffer::kSize);
+
+    ByteWriter expected;
+    expected.U16(1).U16(0).U16(0).U16(1).U16(0).U32(kGateway);
+    expected.U32(kOutside).U32(kInside).U32(2).U16(80).U16(1030).U16(42).U16(6).U32(2);
+    expected.U8(14).U8(20).U8(40).U8(1).U8(0x18).U8(1).Zeros(8).Zeros(2).U16(4).U16(0).U16(4).Append(AsBytes("hi"));
+    EXPECT_EQ(buffer, expected.PadTo(30814).Take());
+}
+
+TEST(Firewall, HeedsTimeWindowsAndWeekdaysFromItsFirstSecond) {
+    const AgentRule nights{.start_time = RuleTime(22, 0), .end_time = RuleTime(6, 0), .action = 1, .days = 0x3E};
+    const std::pair<std::time_t, uint16_t> cases[] = {{LocalMoment(1, 23, 59), 0},
+                                                      {LocalMoment(5, 6, 0), 0},
+                                                      {LocalMoment(1, 12, 0), kReasonTimeWindow},
+                                                      {LocalMoment(0, 23, 0), kReasonWeekday}};
+    for (const auto& [start, reason] : cases) {
+        LocalDriver driver(kAllFacilities, start);
+        driver.AddRule(nights);
+        EXPECT_EQ(driver.Out(Tcp(kClient, kServer)).empty(), reason != 0);
+        EXPECT_EQ(driver.FirewallEvents().records.back().reason, reason);
+    }
+    LocalDriver driver(kAllFacilities, LocalMoment(1, 6, 0, 59));
+    driver.AddRule(nights);
+    Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
+    driver.Wait(10);
+    Expect(driver, {Out(Tcp(kClient, kServer)).IsDropped(), In(Tcp(kServer, kClient)).IsDropped()});
+}
+
+// The driver finds rules by key and remembers its walks. None of that may show.
+class PlainWalk {
+public:
+    explicit PlainWalk(LocalDriver& driver) {
+        for (const RuleListType list : {RuleListType::Temporary, RuleListType::Dynamic, RuleListType::Strategy}) {
+            std::ranges::copy(driver.Rules(list), std::back_inserter(rules_));
+        }
+    }
+
+    // The action and the reason.
+    std::pair<uint16_t, uint16_t> Decide(const FrameInfo& frame) {
+        uint16_t reasons = 0;
+        for (FwRuleImage& image : rules_) {
+            const uint16_t reason = driver::FirstMismatch(image.record.rule, frame, {});
+            image.matched_last_time = reason == 0;
+            image.hits += reason == 0;
+            if (reason == 0) return {image.record.rule.action, 0};
+            reasons |= reason;
+        }
+        return {kActionIgnore, reasons};
+    }
+
+    auto Marks() const {
+        return Column(rules_,
+                      [](const FwRuleImage& rule) { return std::tuple(rule.id, rule.hits, rule.matched_last_time); });
+    }
+
+private:
+    std::vector<FwRuleImage> rules_;
+};
+
+TEST(Firewall, DecidesAsAPlainWalkOfItsListsWould) {
+    std::mt19937 random(1);
+    const auto below = [&](unsigned limit) { return static_cast<uint16_t>(random() % limit); };
+    const auto end = [&] { return Endpoint{kInside + below(3), static_cast<uint16_t>(19 + below(3))}; };
+    const auto frame = [&] {
+        const Endpoint from = end(), to = end();
+        const std::string passive = fmt::format("227 (10,0,0,{},0,{})", from.address & 0xFF, end().port);
+        const Bytes kinds[] = {Tcp(from, to, {.data = passive}), Udp(from, to), Icmp(from.address, to.address, 8)};
+        return kinds[below(3)];
+    };
+    LocalDriver driver;
+    for (int round = 0; round < 120; ++round) {
+        if (round % 30 == 0) driver.Must(kIoctlFwClearRules);
+        const uint32_t places[] = {kIoctlFwAddRule, kIoctlFwInsertRule, kIoctlFwAddTempRule, kIoctlFwAppendTempRule};
+        const uint16_t id = driver.AddRule({.source = RuleAddresses::Range(end().address, end().address),
+                                            .protocol = static_cast<uint16_t>(below(2) * kProtocolTcp),
+                                            .destination_ports = {end().port, end().port},
+                                            .action = static_cast<uint16_t>(below(3) != 0 ? 1 : 2)},
+                                           places[below(4)]);
+        if (below(4) == 0) driver.Call(kIoctlFwRemoveTempRule, ByteWriter().U16(id - below(20)).View(), 2);
+        if (below(4) == 0) driver.Must(kIoctlFwSortRules);
+        driver.Load(FwParams());
+        for (int i = 0; i < 40; ++i) driver.Out(frame());
+        driver.Wait(10);
+        driver.FirewallEvents();
+
+        driver.Load(FwParams{.answer_rules = 0});
+        PlainWalk walk(driver);
+        for (int i = 0; i < 40; ++i) driver.In(frame());
+        for (const FwEventRecord& record : driver.FirewallEvents().records) {
+            ASSERT_EQ(std::pair(record.action, record.reason), walk.Decide(record.frame)) << "round " << round;
+        }
+        ASSERT_EQ(PlainWalk(driver).Marks(), walk.Marks()) << "round " << round;
+    }
+}
+
+TEST(Firewall, KeepsItsListsInOrder) {
+    LocalDriver driver;
+    const auto port_rule = [](uint16_t port) { return AgentRule{.destination_ports = {port, 0}, .action = 4}; };
+    const auto ids = [&](RuleListType list) { return Column(driver.Rules(list), &FwRuleImage::id); };
+    driver.AddRule(port_rule(1));
+    driver.AddRule(port_rule(2));
+    driver.AddRule(port_rule(3), kIoctlFwInsertRule);
+    driver.AddRule(port_rule(4), kIoctlFwAppendTempRule);
+    driver.AddRule(port_rule(5), kIoctlFwAddTempRule);
+    EXPECT_THAT(ids(RuleListType::Strategy), ElementsAre(3, 1, 2));
+    EXPECT_THAT(ids(RuleListType::Temporary), ElementsAre(5, 4));
+
+    for (const uint16_t port : {2, 2, 1, 4}) driver.In(Tcp(kServer, {kInside, port}));
+    driver.Must(kIoctlFwSortRules);
+    EXPECT_THAT(ids(RuleListType::Strategy), ElementsAre(2, 1, 3));
+    EXPECT_THAT(ids(RuleListType::Temporary), ElementsAre(4, 5));
+
+    driver.Must(kIoctlFwClearRules);
+    EXPECT_EQ(driver.AddRule(kPassAll), 1);
+    uint16_t id = 0;
+    for (int i = 0; i < 0xFFFF; ++i) {
+        id = driver.AddRule(kPassAll, kIoctlFwAddTempRule);
+        driver.Must(kIoctlFwRemoveTempRule, ByteWriter().U16(id).View(), 2);
+    }
+    EXPECT_EQ(id, 2) << "after a full turn, neither 0 nor the id in use";
+}
+
+TEST(Firewall, DropsSpoofedFramesBeforeAnyRule) {
+    LocalDriver driver;
+    driver.AddRule(kPassAll);
+    driver.Load(FwParams{.anti_spoofing = 1});
+    const Bytes network = Encoded(EncodeIpNetwork, {Ipv4(10, 0, 0, 255), 0xFFFFFF00});
+    for (size_t i = 0; i < kMaxSpoofingNetworks; ++i) driver.Must(kIoctlFwAddNetwork, network);
+    EXPECT_FALSE(driver.Call(kIoctlFwAddNetwork, network));
+    Expect(driver, {In(Tcp(kServer, kClient)).Passes(), In(Tcp({kNeighbour, 80}, kClient)).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSpoofed);
+    driver.Must(kIoctlFwClearNetworks);
+    Expect(driver, {In(Tcp({kNeighbour, 80}, kClient)).Passes()});
+}
+
+TEST(Firewall, RefusesFramesWhileNobodyReadsItsEvents) {
+    LocalDriver driver;
+    driver.AddRule(kPassAll);
+    const Bytes frame = Tcp(kServer, kClient);
+    for (int i = 0; i < 280; ++i) ASSERT_THAT(driver.In(frame), SizeIs(1));
+    EXPECT_TRUE(driver.ReadyForFrame()) << "there is no agent to wait for";
+    Expect(driver, {In(frame).IsDropped()});
+    EXPECT_EQ(driver.FirewallCounts().inbound, FwCounters::Frames(281, 280, 1, 0));
+
+    EXPECT_THAT(driver.FirewallEvents(1).records, SizeIs(1));
+    EXPECT_FALSE(driver.ReadyForFrame());
+    driver.Time().Advance(driver::AgentPace::kLongestWait);
+    EXPECT_TRUE(driver.ReadyForFrame()) << "the agent has stopped reading";
+
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    Expect(driver, {In(frame).Passes(), In(frame).Passes()});
+    EXPECT_EQ(driver.FirewallEvents().records.front().frame.tag, 2);
+}
+
+TEST(DynamicRules, OpenTheWayBackUntilItIsIdle) {
+    LocalDriver driver;
+    driver.AddRule(kInsideToAnywhere);
+    Expect(driver, {Out(Tcp(kClient, kServer)).Passes(), Out(Tcp(kClient, kServer)).Passes(),
+                    In(Tcp(kServer, {kInside, 1031})).IsDropped(), In(Udp(kServer, kClient)).IsDropped(),
+                    Out(Icmp(kInside, kOutside, kEchoReply)).Passes(), In(Icmp(kOutside, kInside, 0)).IsDropped(),
+                    Out(Udp(kClient, {Ipv4(11, 255, 255, 255), 7})).Passes()});
+    const FwEventBuffer events = driver.FirewallEvents();
+    EXPECT_EQ(events.dynamic_rules, 1);
+    EXPECT_TRUE(events.records[0].IsRuleReport() && events.records[1].IsFrame());
+    EXPECT_EQ(std::pair(events.records[0].type, events.records[0].rule_id), std::pair(kDynamicRuleMade, uint16_t{2}));
+
+    driver.Wait(69);
+    Expect(driver, {In(Tcp(kServer, kClient)).Passes()});
+    driver.Wait(70);
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 1);
+    driver.Wait(10);
+    const FrameInfo expired{kOutside, kInside, 0, 80, 1030, 0, kProtocolTcp, Direction::Outbound};
+    EXPECT_THAT(driver.FirewallEvents().records,
+                ElementsAre(FwEventRecord{expired, kDynamicRuleExpired, 0, kActionPass}));
+    Expect(driver, {In(Tcp(kServer, kClient)).IsDropped()});
+}
+
+TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {
+    LocalDriver driver;
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    const Bytes id = ByteWriter().U16(driver.AddRule(kInsideToAnywhere, kIoctlFwAddTempRule)).Take();
+    for (uint16_t port = 1; port <= 2000; ++port) ASSERT_THAT(driver.Out(Tcp({kInside, port}, kServer)), SizeIs(1));
+    EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 1);
+    EXPECT_THROW(driver.AddRule(kPassAll), std::runtime_error);
+
+    EXPECT_EQ(driver.Call(kIoctlFwRemoveTempRule, id, 2), id);
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), IsEmpty());
+    EXPECT_FALSE(driver.Call(kIoctlFwRemoveTempRule, id, 2));
+}
+
+TEST(DynamicRules, FollowAnFtpSession) {
+    LocalDriver driver;
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = 1});
+    const Step active = Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes();
+    const Step transfer = In(Tcp({kOutside, 20}, {kInside, 1025})).Passes();
+    Expect(driver,
+           {active, active, transfer, Out(Tcp({kInside, 1025}, {kOutside, 20})).Passes(),
+            In(Tcp({kOutside, 19}, {kInside, 1025})).IsDropped(),
+            In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
+            Out(Tcp({kInside, 7777}, {kOutside, 2048})).Passes(), In(Tcp({kOutside, 2048}, {kInside, 7777})).Passes(),
+            Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,6,4,1\r\n"})).Passes(),
+            In(Tcp({kOutside, 20}, {kNeighbour, 1025})).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 5);
+
+    for (int minute = 0; minute < 3; ++minute) {
+        driver.Wait(60);
+        Expect(driver, {transfer});
+    }
+    EXPECT_EQ(driver.FirewallEvents().records.back().rule_id, 2) << "the control connection's rule";
+    Expect(driver, {In(Tcp(kFtpServer, kClient)).Passes()});
+}
+
+TEST(DynamicRules, OpenWhatAPortmapperWasAskedFor) {
+    LocalDriver driver;
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    const Step reply = In(Udp({kOutside, 111}, kClient, PortmapperReply(2049))).Passes();
+    Expect(
+        driver,
+        {Out(Udp(kClient, {kOutside, 111})).Passes(), reply, reply, Out(Tcp({kInside, 900}, {kOutside, 2049})).Passes(),
+         In(Udp({kOutside, 2049}, {kInside, 901})).Passes(), Out(Udp({kInside, 900}, {kOutside, 2050})).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 5);
+}
+
+TEST(DynamicRules, IgnoreRepliesThatNobodyAskedFor) {
+    LocalDriver driver;
+    driver.AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(80), .action = 1});
+    driver.AddRule(kInsideToAnywhere, kIoctlFwAddTempRule);
+    const Endpoint web{kInside, 80}, portmapper{kOutside, 111};
+    const Step passive = In(Tcp(kFtpServer, web, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes();
+    const Step mapping = In(Udp(portmapper, web, PortmapperReply(2048))).Passes();
+    // The forger tries again once the web server has answered him.
+    Expect(driver, {passive, mapping, Out(Tcp(web, kFtpServer)).Passes(), Out(Udp(web, portmapper)).Passes(), passive,
+                    mapping, In(Tcp({kOutside, 2048}, {kInside, 22})).IsDropped()});
+}
+
+class HalfOpen : public ::testing::Test {
+protected:
+    HalfOpen() {
+        driver.AddRule(kPassAll);
+        driver.Load(HalfOpenSettings{.enabled = 1});
+    }
+
+    std::vector<uint16_t> Reports() {
+        std::vector<FwEventRecord> records = driver.FirewallEvents().records;
+        std::erase_if(records, std::not_fn(&FwEventRecord::IsHalfOpenReport));
+        return Column(records, &FwEventRecord::reason);
+    }
+
+    LocalDriver driver;
+};
+
+TEST_F(HalfOpen, LeavesAHandshakeAloneThatADataSegmentCompletes) {
+    constexpr uint8_t kEcnEcho = 0x40;
+    const Bytes syn = Tcp(kServer, kClient, {.flags = kTcpSyn | kEcnEcho | kTcpCwr, .sequence = 100});
+    driver.In(syn);
+    driver.In(syn);
+    driver.Out(Tcp(kClient, kServer, {.flags = kTcpSyn | kTcpAck | kEcnEcho, .acknowledgement = 101}));
+    driver.In(Tcp(kServer, kClient, {.flags = kTcpAck | kTcpPsh, .sequence = 101, .data = "GET"}));
+    EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn, kHalfOpenSynAck, kHalfOpenEstablished));
+    driver.Wait(3);
+    EXPECT_EQ(driver.FirewallEvents().half_open_records, 0);
+    EXPECT_THAT(driver.Wait(60), IsEmpty());
+}
+
+TEST_F(HalfOpen, ResetsTwiceWithFreshHeaders) {
+    // A SYN with four bytes of IP options.
+    const Bytes plain = DatagramOf(Tcp(kClient, kServer, {.flags = kTcpSyn, .sequence = 100}));
+    const Bytes contents = ByteWriter().U32(0x01010101).Append(ByteView(plain).subspan(20)).Take();
+    driver.Out(Patched(Ip(kInside, kOutside, kProtocolTcp, contents), 14, {0x46}));
+
+    const Bytes reset = Tcp(kClient, kServer, {.flags = kTcpRst, .sequence = 101, .identification = 2});
+    EXPECT_THAT(driver.Wait(30), IsEmpty());
+    EXPECT_THAT(driver.Wait(9), ElementsAre(reset, reset));
+    EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn, kHalfOpenReset, kHalfOpenReset));
+    EXPECT_EQ(driver.FirewallEvents().half_open_records, 0);
+}
+
+TEST_F(HalfOpen, ResetsAWholeFloodAtTheAgentsPace) {
+    for (uint16_t port = 1; port <= 1025; ++port) {
+        driver.In(Tcp({kOutside, port}, kClient, {.flags = kTcpSyn}));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    EXPECT_EQ(driver.FirewallEvents().half_open_records, 1024);
+    driver.Wait(31);
+    size_t resets = driver.Wait(1).size();
+    while (!driver.FirewallEvents().records.empty()) resets += driver.Emitted().size();
+    EXPECT_EQ(resets, 1024);
+}
+
+}  // namespace
+}  // namespace quorvane::test

@@ -1,0 +1,254 @@
+#include "tests/driver/conversation.h"
+
+namespace quorvane::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+
+constexpr uint32_t Global(uint8_t host) {
+    return Ipv4(192, 0, 2, host);
+}
+
+constexpr Endpoint kShared{kGateway, kClient.port}, kFtpServer{kOutside, 21};
+constexpr uint16_t kSubstitute = 0xEF00;
+
+Bytes Quote(const Bytes& frame, size_t length = 28) {
+    return ToBytes(ByteView(frame).subspan(14, length));
+}
+
+class Nat : public ::testing::Test {
+protected:
+    Nat() { driver.Load(FwParams{.default_action = kActionPass, .refuse_when_queue_full = 0}); }
+
+    void ShareOneAddress(uint32_t global = kGateway) {
+        image.single_ranges = {{Ipv4(10, 0, 0, 0), Ipv4(10, 0, 255, 255), global}};
+        driver.Load(image);
+    }
+
+    void AssignStatically(uint32_t local, uint8_t host) {
+        image.static_table[0][host] = local;
+        driver.Load(image);
+    }
+
+    static Step Ping(uint32_t from) { return Out(Icmp(from, kOutside, kEchoRequest)); }
+    static Step PingAs(uint32_t from, uint32_t global) { return Ping(from).Becomes(Ping(global).frame); }
+
+    std::vector<NatEventType> EventTypes() {
+        std::vector<NatEventType> types;
+        for (const NatEventRecord& record : driver.NatEvents().records) types.push_back(record.type);
+        return types;
+    }
+
+    LocalDriver driver;
+    NatTableImage image{.settings = {.network_count = 1,
+                                     .ageing = 1,
+                                     .idle_minutes = 2,
+                                     .port_substitution = 1,
+                                     .networks = {{{Global(0), 0xFFFFFF00}}}}};
+};
+
+TEST_F(Nat, TranslatesAStaticAssignmentBothWays) {
+    Expect(driver, {Ping(kInside).Passes()});  // before any strategy
+    AssignStatically(kInside, 15);
+    const Endpoint global{Global(15), kClient.port};
+    const auto unchecked = [](const Bytes& udp) { return Patched(udp, 40, {0, 0}); };
+    Expect(driver, {Out(Tcp(kClient, kServer)).Becomes(Tcp(global, kServer)),
+                    In(Udp(kServer, global)).Becomes(Udp(kServer, kClient)),
+                    Out(unchecked(Udp(kClient, kServer))).Becomes(unchecked(Udp(global, kServer))),
+                    Ping(kNeighbour).IsDropped(), Ping(kAnyAddress).IsDropped(),
+                    In(Tcp(kServer, {Global(16), 80})).IsDropped(), In(Tcp(kServer, {kGateway, 1500})).Passes()});
+    EXPECT_EQ(driver.NatCounts(), (NatCounters{.outbound = {5, 3, 2, 2, 0}, .inbound = {3, 2, 1, 1, 0}}));
+
+    const Bytes buffer = driver.Must(kIoctlNatReadEvents, NatEventRequest(1), NatEventBuffer::kSize);
+    ByteWriter expected;
+    expected.U32(1).Zeros(20).U32(kInside).U16(1030).U32(Global(15)).U16(1030).U16(40).U16(4).U8(3).U8(1).U8(2);
+    EXPECT_EQ(buffer, expected.PadTo(20504).Take());
+    EXPECT_THAT(EventTypes(), ElementsAre(NatEventType::DestinationTranslated, NatEventType::SourceTranslated));
+}
+
+TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
+    const uint32_t vip = Ipv4(10, 1, 0, 1), third = Ipv4(10, 0, 0, 7);
+    image.settings.networks[0] = {Global(17), 0xFFFFFFFC};  // .17 and .18 lie between its ends
+    image.dynamic_ranges = {{kInside, vip, 0, 255, 3, 0, 1}, {vip, vip, 0, 255, 14, 0, 0}};
+    driver.Load(image);
+    Expect(driver, {PingAs(kInside, Global(17)), PingAs(kNeighbour, Global(18)), Ping(third).IsDropped()});
+    driver.Wait(1);
+    Expect(driver, {PingAs(kInside, Global(17)), PingAs(vip, Global(18)), Ping(kNeighbour).IsDropped()});
+    EXPECT_THAT(EventTypes(), ::testing::IsSupersetOf({NatEventType::NoLease, NatEventType::LeaseTakenOver}));
+
+    driver.Wait(100);
+    Expect(driver, {In(Udp(kServer, {Global(17), 7})).Becomes(Udp(kServer, {kInside, 7}))});
+    driver.Wait(30);
+    Expect(driver, {In(Udp(kServer, {Global(18), 7})).IsDropped()});
+    const NatCounters counts = driver.NatCounts();
+    EXPECT_THAT(std::vector({counts.outbound.failed, counts.leases_in_use, counts.leases_taken_over,
+                             counts.leases_expired, counts.leases_granted}),
+                ElementsAre(2, 1, 1, 1, 3));
+
+    driver.Load(image);
+    Expect(driver, {In(Udp(kServer, {Global(17), 7})).IsDropped()});
+    EXPECT_EQ(driver.NatEvents().leases, 0);
+}
+
+TEST_F(Nat, SharesOneAddressByPorts) {
+    image.settings.network_count = 0;
+    ShareOneAddress();
+    const Endpoint twin{kNeighbour, kClient.port}, substitute{kGateway, kSubstitute};
+    const Step answer = In(Tcp(kServer, substitute)).Becomes(Tcp(kServer, twin));
+    Expect(driver, {Out(Tcp(kClient, kServer)).Becomes(Tcp(kShared, kServer)),
+                    Out(Tcp(twin, kServer)).Becomes(Tcp(substitute, kServer)), answer,
+                    In(Tcp({kOutside, 81}, kShared)).IsDropped(), In(Tcp({Global(10), 80}, kShared)).IsDropped(),
+                    PingAs(kInside, kGateway), In(Icmp(kOutside, kGateway, 0)).Becomes(Icmp(kOutside, kInside, 0))});
+
+    image.settings.port_substitution = 0;
+    driver.Load(image);
+    Expect(driver, {answer, Out(Tcp({Ipv4(10, 0, 0, 7), kClient.port}, kServer)).IsDropped()});
+    EXPECT_EQ(driver.NatEvents().port_entries, 2) << "the failure leaves none behind";
+    driver.Wait(200);
+    const NatEventBuffer state = driver.NatEvents();
+    EXPECT_EQ(state.address_pairs + state.port_entries, 0);
+}
+
+TEST_F(Nat, MakesRoomByTheLongestUnusedButNotWithinItsSecond) {
+    struct Case {
+        const char* exhausted;
+        int room;
+        std::pair<Endpoint, Endpoint> (*flow)(uint16_t number);
+    };
+    const Case cases[] = {
+        {"port entries", 16384, [](uint16_t n) { return std::pair(Endpoint(kInside, 2000 + n), kServer); }},
+        {"substitutes", 4097, [](uint16_t n) { return std::pair(kClient, Endpoint(kOutside, 2000 + n)); }},
+        {"pairs", 4096, [](uint16_t n) { return std::pair(Endpoint(kInside, 2000 + n), Endpoint(kOutside + n, 80)); }},
+    };
+    ShareOneAddress();
+    for (const auto& [exhausted, room, flow] : cases) {
+        SCOPED_TRACE(exhausted);
+        const auto send = [&](int number) { return driver.Out(Udp(flow(number).first, flow(number).second)); };
+        for (int number = 0; number < room; ++number) ASSERT_THAT(send(number), SizeIs(1));
+        EXPECT_THAT(send(room), IsEmpty());
+        driver.Wait(1);
+        const Frames busy = send(1);
+        for (int number = room; number < room + 4000; ++number) ASSERT_THAT(send(number), SizeIs(1));
+        EXPECT_EQ(send(1), busy);
+        driver.Wait(200);
+    }
+}
+
+TEST_F(Nat, UsesTheDialUpAddressOnceThereIsOne) {
+    ShareOneAddress(kAnyAddress);
+    Expect(driver, {Ping(kInside).IsDropped()});
+    driver.Must(kIoctlNatSetDialupAddress, ByteWriter().U32(Global(77)).View());
+    driver.Must(kIoctlNatSetDialupAddress, Bytes(2));
+    Expect(driver, {PingAs(kInside, Global(77))});
+}
+
+TEST_F(Nat, HoldsFragmentsUntilTheirFirstComes) {
+    ShareOneAddress();
+    const std::string data(200, 'x');
+    const Frames sent = Fragments(Udp(kClient, kServer, data), 80), wire = Fragments(Udp(kShared, kServer, data), 80);
+    Expect(driver, {Out(sent[0]).Becomes(wire[0]), Out(sent[1]).Becomes(wire[1])});
+
+    const auto back = [&](Endpoint to, uint16_t id) { return Fragments(Udp(kServer, to, data, id), 80); };
+    Expect(driver, {In(back(kShared, 7)[2]).IsDropped(), In(back(kShared, 7)[1]).IsDropped(),
+                    In(back(kShared, 8)[1]).IsDropped()});
+    EXPECT_EQ(driver.NatEvents().held_fragments, 3);
+    Expect(driver, {In(back(kShared, 7)[0]).Yields({back(kClient, 7)[0], back(kClient, 7)[2], back(kClient, 7)[1]})});
+    driver.Wait(6);
+    Expect(driver, {In(back(kShared, 8)[0]).Becomes(back(kClient, 8)[0])});
+
+    // The gateway's own datagram passes too; it also takes the other's place in the fragment cache.
+    const Frames own = back({kGateway, 1501}, 8 + 2048);
+    Expect(driver, {In(own[1]).IsDropped(), In(own[0]).Yields({own[0], own[1]}), In(own[2]).Passes(),
+                    In(back(kShared, 8)[2]).Becomes(back(kClient, 8)[2])});
+}
+
+TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
+    ShareOneAddress();
+    AssignStatically(Ipv4(10, 9, 0, 1), 15);
+    AssignStatically(Ipv4(10, 9, 0, 2), 16);
+    const uint32_t router = Ipv4(198, 51, 100, 1);
+    const Endpoint twin{kNeighbour, kClient.port}, substitute{kGateway, kSubstitute};
+    driver.Out(Udp(kClient, kServer));
+    driver.Out(Udp(twin, kServer));
+    const auto error = [](uint32_t from, uint32_t to, const Bytes& about, size_t length = 28) {
+        return Icmp(from, to, kUnreachable, 0, Quote(about, length));
+    };
+    const auto redirect = [&](uint32_t to, uint32_t gateway) {
+        return Icmp(router, to, kRedirect, gateway, Quote(Tcp({to, 1030}, kServer), 40));
+    };
+    Expect(
+        driver,
+        {In(error(router, kGateway, Udp(substitute, kServer))).Becomes(error(router, kNeighbour, Udp(twin, kServer))),
+         Out(error(kNeighbour, kOutside, Udp(kServer, twin)))
+             .Becomes(error(kGateway, kOutside, Udp(kServer, substitute))),
+         In(redirect(Global(15), Global(16))).Becomes(redirect(Ipv4(10, 9, 0, 1), Ipv4(10, 9, 0, 2))),
+         In(error(router, kGateway, Udp(substitute, {kOutside, 81}))).IsDropped(),
+         In(error(router, kGateway, Udp(substitute, kServer), 27)).IsDropped(),
+         In(error(router, Global(15), Udp({Global(15), 7}, kServer), 19)).IsDropped()});
+}
+
+TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
+    ShareOneAddress();
+    driver.Out(Tcp({kNeighbour, 1025}, kServer));  // takes the port that will be announced
+    const auto sends = [](uint32_t sequence, std::string_view text, uint32_t as_sequence, std::string_view as_text,
+                          uint8_t flags = kTcpAck) {
+        return Out(Tcp(kClient, kFtpServer, {.flags = flags, .sequence = sequence, .data = text}))
+            .Becomes(Tcp(kShared, kFtpServer, {.flags = flags, .sequence = as_sequence, .data = as_text}));
+    };
+    const auto acknowledges = [](uint32_t number, uint32_t as_number) {
+        return In(Tcp(kFtpServer, kShared, {.acknowledgement = number}))
+            .Becomes(Tcp(kFtpServer, kClient, {.acknowledgement = as_number}));
+    };
+    const std::string local = "PORT 10,0,0,5,4,1\r\n", global = "PORT 192,0,2,1,239,0\r\n";
+    const uint32_t start = 0xFFFFFFF0;  // the numbers wrap within the first command
+    Expect(driver, {sends(start, local, start, global), sends(start, local, start, global), acknowledges(start, start),
+                    acknowledges(start + 22, start + 19),
+                    In(Tcp({kOutside, 20}, {kGateway, kSubstitute})).Becomes(Tcp({kOutside, 20}, {kInside, 1025})),
+                    sends(start + 19, local, start + 22, global), sends(start + 38, "QUIT", start + 44, "QUIT"),
+                    acknowledges(start + 48, start + 42), sends(start + 42, "", start + 48, "", kTcpRst),
+                    sends(500, "", 500, "", kTcpSyn)});
+
+    const std::string longer = local + std::string(30, ' ');
+    Expect(driver, {Out(Fragments(Tcp(kClient, kFtpServer, {.data = longer}), 48)[0])
+                        .Becomes(Fragments(Tcp(kShared, kFtpServer, {.data = longer}), 48)[0])});
+}
+
+TEST_F(Nat, RewritesAPassiveReplyThatShrinks) {
+    const uint32_t server = Ipv4(192, 168, 100, 200);
+    AssignStatically(server, 15);
+    Expect(driver, {Out(Tcp({server, 21}, kServer, {.data = "227 Passive (192,168,100,200,8,0).\r\n"}))
+                        .Becomes(Tcp({Global(15), 21}, kServer, {.data = "227 Passive (192,0,2,15,8,0).\r\n"}))});
+    EXPECT_THAT(EventTypes(), ElementsAre(NatEventType::FtpPassiveRewritten, NatEventType::SourceTranslated));
+}
+
+TEST_F(Nat, TheAgentsMarkFollowsTheTranslation) {
+    const uint32_t own = Ipv4(10, 0, 0, 1);
+    ShareOneAddress();
+    AssignStatically(own, 15);
+    driver.Must(kIoctlNatSetIpsecValue, ByteWriter().U32(Global(15)).View());
+    driver.Out(Tcp({kInside, 1500}, kServer));
+    driver.Load(FwParams());
+    Expect(driver, {In(Tcp(kServer, {Global(15), 1500})).Becomes(Tcp(kServer, {own, 1500})),
+                    In(Ip(kOutside, Global(15), kProtocolIpsec, {})).Becomes(Ip(kOutside, own, kProtocolIpsec, {})),
+                    In(Tcp(kServer, {kGateway, 1500})).IsDropped()});
+}
+
+TEST_F(Nat, RefusesAnImageWithCountsOutOfRange) {
+    image.dynamic_ranges = {{}};
+    const Bytes good = Encoded(EncodeNatTableImage, image);
+    for (const Bytes& bad : {Patched(good, 4150, {41}), Patched(good, 4792, {9}), Patched(good, 4152 + 14, {4})}) {
+        EXPECT_FALSE(driver.Call(kIoctlNatLoadTable, bad));
+    }
+    Expect(driver, {Ping(kInside).Passes()});
+
+    image.settings.network_count = 5;
+    image.settings.networks[1] = {Ipv4(203, 0, 113, 0), 0xFFFFFF00};
+    image.static_table[1][1] = kNeighbour;
+    AssignStatically(kInside, 15);
+    Expect(driver, {PingAs(kInside, Global(15)), Ping(kNeighbour).IsDropped()});
+}
+
+}  // namespace
+}  // namespace quorvane::test
