@@ -4,6 +4,8 @@
 
 #include <QDate>
 
+#include "platform/files.h"
+#include "protocol/user_file.h"
 #include "tests/support/console/console_fixture.h"
 #include "tests/support/driver/driver_client.h"
 #include "tests/support/gateway/gateway.h"
@@ -127,6 +129,24 @@ TEST_F(RulesInForce, WhatTheGridShowsIsWhatTheGatewayDoes) {
         Install(editor);
     });
     for (const uint32_t scanner : kScanners) EXPECT_TRUE(TcpEchoes(site_.outside, kWeb, 100, {scanner}));
+}
+
+TEST_F(RulesInForce, AUsersRuleGoesIntoTheUserFileAndOpensNothingYet) {
+    AddStrategy(Store(), "OFFICE", {Rule(any_, web_, http_)});
+    AddUser(Store(), "USER1", "phrase");
+    InEditor("Edit", [&](QDialog& editor) {
+        Pick(editor, 0, Source, "USER1");
+        EditCell(editor, 0, Action, [](QDialog& action) {
+            Type(action, "with an access for", "45");
+            Click(action, "OK");
+        });
+        Install(editor);
+    });
+    const UserFile users = Decoded(DecodeUserFile, ReadFile(site_.quorvane.File(kUserFileName)).value()).value();
+    ASSERT_EQ(users.records.size(), 1);
+    EXPECT_EQ(users.records[0].user, "USER1");
+    EXPECT_EQ(AccessMinutes(users.records[0]), 45);
+    EXPECT_TRUE(TcpIsDropped(site_.outside, kWeb));
 }
 
 TEST_F(RulesInForce, PropertiesReachTheAgentAndAFailureIsShown) {

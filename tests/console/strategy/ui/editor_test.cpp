@@ -300,6 +300,25 @@ TEST_F(EditorTest, AnEncryptionRuleNeedsAPartnerWithAVpnId) {
     EXPECT_THAT(messages_.Take(), ElementsAre("Syntax error in an encryption rile  2"));
 }
 
+TEST_F(EditorTest, APartnerCanBeCreatedOnTheSpot) {
+    AddPartnerAgent(store_, "ZURICH", "192.0.2.2", "siteB");
+    Open({Rule(any_, web_, http_)});
+    EditCell(*editor_, 0, Action, [](QDialog& dialog) {
+        Click(dialog, "Encryption");
+        DriveDialog([&] { Click(dialog, "New agent"); },
+                    [](QDialog& agent) {
+                        Type(agent, "Name", "BERN");
+                        Type(agent, "Host address or IP name", "10.0.0.3");
+                        Type(agent, "Agent's IP address as seen from the Internet", "192.0.2.3");
+                        Type(agent, "Agent's VPN ID", "siteC");
+                        Click(agent, "OK");
+                    });
+        Click(dialog, "OK");
+    });
+    EXPECT_EQ(strategy_.Rules()[0].tunnel, (RuleTunnel{30, 30, 1, Ipv4(192, 0, 2, 3), "BERN", "siteC"}));
+    EXPECT_THAT(opened_, ElementsAre(store_.FindObjectByName("BERN", ObjectType::Agent)));
+}
+
 TEST_F(EditorTest, APartnerIsMatchedByItsWholeNameAndOutlivesACancelledChange) {
     AddPartnerAgent(store_, "GW2", "192.0.2.2", "siteB");
     std::vector<FilterRule> rules(2, Rule(any_, web_, http_, kActionPass | kActionEncrypt));
