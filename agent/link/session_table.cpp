@@ -34,7 +34,8 @@ bool SessionSlot::SendReply(ByteView frame) {
 }
 
 bool SessionSlot::SendAlert(ByteView frame) {
-    const std::unique_lock lock(send_lock_, kAlertLimit);
+    // By the system clock, since the thread sanitizer does not see a lock that is timed by the steady one.
+    const std::unique_lock lock(send_lock_, std::chrono::system_clock::now() + kAlertLimit);
     return lock && welcomed_ && Send(frame, kAlertLimit);
 }
 
