@@ -22,7 +22,7 @@ struct ServiceStatus {
 enum class ServiceCommand : uint32_t {
     Status,
     Start,     // the driver, then the service
-    Stop,      // the service alone: the driver goes on filtering
+    Stop,      // the service alone: the driver keeps the card
     ShutDown,  // the service, the driver and the manager
     Dispatch,  // "I am the service": granted only to the very process that the manager started
     Report,    // the service's new status; the only command that gets no answer

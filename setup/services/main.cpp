@@ -61,7 +61,7 @@ struct Command {
 
 constexpr Command kCommands[] = {
     {"start", "start the driver and the service", StartService},
-    {"stop", "stop the service; the driver goes on filtering", StopService},
+    {"stop", "stop the service; the driver keeps the card", StopService},
     {"status", "show both; the exit code is 0 only when both run", Status},
     {"shutdown", "stop the service, the driver and the manager; the card stays shut", ShutDownServices},
     {"register", "record the installation's directory and give it its first settings", RegisterInstallation},
