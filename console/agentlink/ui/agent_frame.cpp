@@ -1,5 +1,6 @@
 #include "console/agentlink/ui/agent_frame.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -39,7 +40,6 @@ AgentFrame::AgentFrame(CAgent agent, LinkServices services, CCommunWnd& main)
     session_->setParent(this);
     BuildStatusBar();
     SetPanes(pane_, view_, pane_->TrafficBox());
-    resize(ExpandedSize());
 
     main.AddTimerWindow(session_, [this] { session_->Tick(); });
     connect(&main, &CCommunWnd::ControllingPasswordChanged, session_,
@@ -49,13 +49,20 @@ AgentFrame::AgentFrame(CAgent agent, LinkServices services, CCommunWnd& main)
     connect(session_, &AgentSession::StateChanged, this, &AgentFrame::ShowRole);
     connect(pane_, &CAgentWindow::MonitorUsersClicked, this, &AgentFrame::ToggleUsers);
     connect(pane_, &CAgentWindow::NewUserClicked, view_, &CRealTimeConnectionView::NewUser);
+    connect(pane_, &CAgentWindow::CommandsClicked, this, &AgentFrame::CommandsRequested);
     connect(pane_, &CAgentWindow::WizardClicked, this, &AgentFrame::WizardRequested);
     connect(view_, &CRealTimeConnectionView::ReportRequested, this, &AgentFrame::ReportRequested);
 }
 
-void AgentFrame::resizeEvent(QResizeEvent* event) {
-    CAgentWindowFrame::resizeEvent(event);
-    pane_->SetUsersShown(AreUsersShown());
+bool AgentFrame::event(QEvent* event) {
+    const bool handled = CAgentWindowFrame::event(event);
+    // It starts without the users. Its borders are known only once it is inside the main window.
+    if (event->type() == QEvent::ParentChange && parentWidget()) {
+        ensurePolished();
+        resize(ExpandedSize());
+    }
+    if (event->type() == QEvent::Resize) pane_->SetUsersShown(AreUsersShown());
+    return handled;
 }
 
 void AgentFrame::BuildStatusBar() {

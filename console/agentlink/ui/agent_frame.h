@@ -18,11 +18,12 @@ public:
     AgentSession& Session() const { return *session_; }
 
 signals:
+    void CommandsRequested();
     void WizardRequested();
     void ReportRequested(uint32_t host);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void BuildStatusBar();

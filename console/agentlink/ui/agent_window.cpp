@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QStackedWidget>
 
-#include "console/agentlink/ui/command_dialog.h"
 #include "console/agentlink/ui/partner_keys_dialog.h"
 #include "console/shell/ui/agent_editor.h"
 #include "platform/gui/form.h"
@@ -114,7 +113,7 @@ QLayout* CAgentWindow::BuildButtons() {
         return made;
     };
     return gui::Row({
-        commands_ = button("command", "Commands", [this] { CCommandDlg(&session_, std::nullopt, window()).Run(); }),
+        commands_ = button("command", "Commands", &CAgentWindow::CommandsClicked),
         button("settings", "Agent settings", &CAgentWindow::EditAgentSettings),
         wizard_ = button("wizard", "Wizard", &CAgentWindow::WizardClicked),
         partners_ = button("vpn", "VPN partners", &CAgentWindow::AskForPublicKeys),

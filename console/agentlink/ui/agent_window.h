@@ -25,6 +25,7 @@ public:
     void SetUsersShown(bool shown);
 
 signals:
+    void CommandsClicked();
     void MonitorUsersClicked();
     void NewUserClicked();
     void WizardClicked();

@@ -2,6 +2,8 @@
 
 #include "console/agentlink/ui/agent_frame.h"
 #include "console/agentlink/ui/command_dialog.h"
+#include "console/strategy/ui/filter_editor.h"
+#include "console/strategy/ui/strategy_commands.h"
 
 namespace quorvane::console {
 
@@ -34,10 +36,19 @@ CAgentWindowFrame* AgentWindows::MakeFrame(ObjectId agent) {
     AgentSession* session = &frame->Session();
     connect(session, &AgentSession::AlertReceived, this, &AgentWindows::AlertReceived);
     connect(session, &AgentSession::LogsReceived, this, &AgentWindows::LogsReceived);
+    connect(frame, &AgentFrame::CommandsRequested, this, [this, agent] { RunCommands(agent); });
     connect(frame, &AgentFrame::WizardRequested, this, [this, session] { emit WizardRequested(*session); });
     connect(frame, &AgentFrame::ReportRequested, this, &AgentWindows::ReportRequested);
     emit SessionOpened(*session);
     return frame;
+}
+
+void AgentWindows::RunCommands(ObjectId agent) const {
+    CCommandDlg commands(FindSession(agent), std::nullopt, &main_);
+    commands.Run();
+    if (commands.StrategyToMend() == kNoObject) return;
+    const AgentAccess agents = AgentsOfFrame(main_, [this] { return InstallTargets(); });
+    EditStrategy(main_.Store(), commands.StrategyToMend(), agents, &main_);
 }
 
 }  // namespace quorvane::console

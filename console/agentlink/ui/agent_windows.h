@@ -35,6 +35,7 @@ signals:
 
 private:
     CAgentWindowFrame* MakeFrame(ObjectId agent);
+    void RunCommands(ObjectId agent) const;
 
     CCommunWnd& main_;
     const LinkServices services_;

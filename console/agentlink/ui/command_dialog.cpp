@@ -128,6 +128,7 @@ void CCommandDlg::MakePane() {
         const auto code = static_cast<Request>(item->data(kCodeRole).toInt());
         pane_ = NewPane(item->text(), code, *session_, preset_.value_or(CommandPreset{}));
         parameters_->layout()->addWidget(pane_);
+        pane_->show();
     }
     parameters_->setTitle(pane_ ? pane_->Caption() : "Parameters");
     outcome_->clear();
@@ -155,7 +156,8 @@ void CCommandDlg::OnResult(const CommandResult& result) {
     SetRunning(false);
     outcome_->setText(result.Succeeded() ? "Succeded" : "Failed");
     reason_->setText(gui::ToQString(result.reason));
-    pane_->OnResult(result);
+    strategy_to_mend_ = pane_->OnResult(result);
+    if (strategy_to_mend_ != kNoObject) reject();
 }
 
 void CCommandDlg::SetRunning(bool running) {

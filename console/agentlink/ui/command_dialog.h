@@ -23,6 +23,9 @@ public:
     // Without a session it lists nothing. With a preset it offers only the temporary rule.
     CCommandDlg(AgentSession* session, std::optional<CommandPreset> preset, QWidget* parent);
 
+    // The strategy whose VPN partners were at fault, if that is why the dialog closed.
+    ObjectId StrategyToMend() const { return strategy_to_mend_; }
+
 private:
     void BuildBody();
     bool IsModeOffered() const;
@@ -34,6 +37,7 @@ private:
 
     const QPointer<AgentSession> session_;
     const std::optional<CommandPreset> preset_;
+    ObjectId strategy_to_mend_ = kNoObject;
     bool running_ = false;
     int run_ = 0;  // tells the result of this run from that of an aborted one
 

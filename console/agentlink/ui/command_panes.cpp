@@ -3,6 +3,9 @@
 #include <QLabel>
 #include <fmt/format.h>
 
+#include "console/shell/agent_keys.h"
+#include "console/strategy/filter.h"
+#include "console/strategy/ui/vpn_dialogs.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/form.h"
 #include "platform/gui/text.h"
@@ -61,18 +64,24 @@ ObjectId StrategyListPane::ConfirmedStrategy(std::string_view deed) const {
 CCommandPane::Sender CStrategyPane::Execute() {
     strategy_ = ConfirmedStrategy("install filter");
     if (strategy_ == kNoObject) return {};
+    const std::optional<CFilter> filter = LoadObject<CFilter>(store_, strategy_);
+    const bool lacks_vpn_id = filter && filter->FindFirstEncryptRule() && GetAgentEntity(store_, agent_).empty();
+    if (lacks_vpn_id && !CAgentVPNIDDlg(store_, agent_, this).Run()) return {};
     return [strategy = strategy_](AgentSession& session, CommandDone done) {
         session.InstallFirewallStrategy(strategy, std::move(done));
     };
 }
 
-void CStrategyPane::OnResult(const CommandResult& result) {
+ObjectId CStrategyPane::OnResult(const CommandResult& result) {
     switch (result.kind) {
-        case CommandResult::Kind::NoEncryption: return ShowError(result.reason);
-        case CommandResult::Kind::NotBuilt: return ShowError(kSyntaxError);
-        case CommandResult::Kind::BadPartners: return ShowError(kSyntaxError, "Firewall strategy");
-        default: return;
+        case CommandResult::Kind::NoEncryption: ShowError(result.reason); break;
+        case CommandResult::Kind::NotBuilt: ShowError(kSyntaxError); break;
+        case CommandResult::Kind::BadPartners:
+            ShowError(fmt::format("{}\n\n{}", kSyntaxError, result.reason), "Firewall strategy");
+            return strategy_;
+        default: break;
     }
+    return kNoObject;
 }
 
 CCommandPane::Sender CNatStrategyPane::Execute() {

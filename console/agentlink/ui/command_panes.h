@@ -20,7 +20,8 @@ public:
 
     // Checks the input and asks for confirmation. Empty if the command is not to be sent.
     virtual Sender Execute() = 0;
-    virtual void OnResult(const CommandResult&) {}
+    // Gives the strategy whose editor is to take the dialog's place, if the result calls for that.
+    virtual ObjectId OnResult(const CommandResult&) { return kNoObject; }
 
 protected:
     CCommandPane(const AgentSession& session, QString caption);
@@ -62,7 +63,7 @@ public:
     explicit CStrategyPane(const AgentSession& session) : StrategyListPane(session, ObjectType::Filter) {}
 
     Sender Execute() override;
-    void OnResult(const CommandResult& result) override;
+    ObjectId OnResult(const CommandResult& result) override;
 
 private:
     ObjectId strategy_ = kNoObject;

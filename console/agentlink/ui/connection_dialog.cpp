@@ -34,6 +34,7 @@ CConnectionDlg::CConnectionDlg(AgentSession& session, const SharedSettings& sett
         if (!hosts->FindHost(host_) || !session_.IsConnected()) close();
     });
     Refresh();
+    resize(sizeHint());
 }
 
 // As a button and in the list's menu.

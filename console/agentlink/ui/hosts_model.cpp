@@ -1,9 +1,6 @@
 #include "console/agentlink/ui/hosts_model.h"
 
-#include <QIcon>
-
 #include "console/agentlink/connection_text.h"
-#include "platform/gui/icons.h"
 #include "platform/gui/text.h"
 
 namespace quorvane::console {
@@ -47,7 +44,8 @@ QVariant HostsModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: return row.texts[index.column()];
         case Qt::DecorationRole:
-            return index.column() == kUser ? gui::Icon(row.active ? "online" : "host") : QVariant();
+            return index.column() == kUser ? QVariant(row.active ? active_icon_ : idle_icon_) : QVariant();
+        // The icon views centre a name themselves.
         case Qt::TextAlignmentRole: return index.column() == kUser ? QVariant() : AlignmentOf(index.column());
         case kAddressRole: return row.address;
         case kSortRole: return row.sort_keys[index.column()];

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include "console/agentlink/connections_container.h"
 #include "console/shell/settings.h"
+#include "platform/gui/icons.h"
 
 namespace quorvane::console {
 
@@ -35,6 +37,8 @@ private:
     static Row RowOf(const CConnectedHost& host, const ConsoleSettings& settings);
 
     std::vector<Row> rows_;
+    const QIcon active_icon_ = gui::Icon("online");
+    const QIcon idle_icon_ = gui::Icon("host");
 };
 
 }  // namespace quorvane::console

@@ -29,6 +29,7 @@ PartnerKeysDialog::PartnerKeysDialog(const std::string& agent, const CryptProper
                              partner.key_known ? DigestText(partner.key_digest) : "-"});
     }
     Body().addWidget(partners, 1);
+    resize(sizeHint());
 }
 
 }  // namespace quorvane::console

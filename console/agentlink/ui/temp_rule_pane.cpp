@@ -1,6 +1,7 @@
 #include "console/agentlink/ui/temp_rule_pane.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <fmt/format.h>
 
@@ -48,11 +49,12 @@ CCommandPane::Sender CTempRulePane::Execute() {
 
 void CTempRulePane::AddChoice(gui::Form& form, const QString& name, Choice& choice, const std::string& preset_text) {
     choice.text = new QLineEdit(gui::ToQString(preset_text));
-    choice.text->setObjectName(name);
     choice.text->setReadOnly(true);
     QPushButton* choose = gui::Button(". . .", this, [this, &choice] { OpenChooser(choice); });
     choose->setObjectName("Choose " + name);
-    form.addRow(name + ":", gui::Row({choice.text, choose}));
+    QLabel* label = gui::Label(name + ":");
+    label->setBuddy(choice.text);
+    form.addRow(label, gui::Row({choice.text, choose}));
 }
 
 void CTempRulePane::OpenChooser(Choice& choice) {

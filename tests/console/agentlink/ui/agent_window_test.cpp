@@ -1,0 +1,523 @@
+// The whole console, worked through its windows, against a real gateway.
+
+#include <csignal>
+#include <numeric>
+
+#include "console/agentlink/ui/agent_frame.h"
+#include "console/agentlink/ui/connection_view.h"
+#include "console/shell/address_objects.h"
+#include "console/shell/service.h"
+#include "console/strategy/filter_properties.h"
+#include "console/strategy/nat_strategy.h"
+#include "protocol/complex_filter.h"
+#include "platform/gui/graph_panel.h"
+#include "platform/gui/text.h"
+#include "protocol/rule_messages.h"
+#include "protocol/session_bodies.h"
+#include "tests/support/console/console_fixture.h"
+#include "tests/support/gateway/gateway.h"
+#include "tests/support/gui/widgets.h"
+#include "tests/support/lab/traffic.h"
+#include "tests/support/objects/stored_objects.h"
+#include "tests/support/strategy/stored_strategies.h"
+
+namespace quorvane::test {
+namespace {
+
+using namespace console;
+using testing::_;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr uint32_t kClassC = 0xFFFFFF00;
+constexpr Endpoint kWeb{Site::kOutside, 80};
+constexpr Endpoint kFtp{Site::kOutside, 21};
+constexpr Endpoint kTelnet{Site::kOutside, 23};
+
+using Drive = std::function<void(QDialog&)>;
+
+// Works the dialogs that come up by themselves, from whichever event loop happens to run.
+class DialogWatch {
+public:
+    DialogWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            if (const auto expected = expected_.extract(dialog->windowTitle())) expected.mapped()(*dialog);
+        });
+        timer_.start(std::chrono::milliseconds(10));
+    }
+    ~DialogWatch() { EXPECT_TRUE(expected_.empty()) << "A dialog never came up."; }
+
+    void Expect(const QString& title, Drive drive) { expected_.emplace(title, std::move(drive)); }
+
+private:
+    QTimer timer_;
+    std::map<QString, Drive> expected_;
+};
+
+class AgentWindowTest : public ConsoleTest {
+protected:
+    AgentWindowTest() {
+        StartConsole();
+        Frame().resize(1200, 760);
+        agent_ = AddAgent(Store(), "gw", Site::kGatewayInside);
+        lan_ = AddNetwork(Store(), "lan", Ipv4(10, 0, 0, 0), kClassC);
+        anywhere_ = AddRange(Store(), "anywhere", 1, 0xFFFFFFFE);
+    }
+    ~AgentWindowTest() override { DropConsole(); }
+
+    QWidget& Window() { return *Frame().Windows().FindAgentFrame(agent_); }
+    AgentSession& Session() { return *TheConsole().agents.FindSession(agent_); }
+    AgentSettings Stored() { return LoadObject<CAgent>(Store(), agent_)->Settings(); }
+    QTreeView& Users() { return Find<QTreeView>(Window()); }
+
+    [[nodiscard]] bool Shows(const QString& field, const QString& text) {
+        return WaitFor([&] { return TextOf(Window(), field) == text; });
+    }
+
+    // Without waiting out the polling interval.
+    [[nodiscard]] bool PollUntil(const std::function<bool()>& holds) {
+        return WaitFor([&] {
+            if (holds()) return true;
+            Session().ReloadAgent();
+            return false;
+        });
+    }
+
+    void ChangeSettings(const Drive& change) {
+        DriveDialog([&] { Click(Window(), "Agent settings"); },
+                    [&](QDialog& editor) {
+                        change(editor);
+                        Click(editor, "OK");
+                    });
+    }
+
+    void WillGivePassword(const QString& password) {
+        dialogs_.Expect("Quorvane Manager", [password](QDialog& dialog) {
+            Type(dialog, "Controlling password", password);
+            Click(dialog, "OK");
+        });
+    }
+
+    void TakeControl() {
+        WillGivePassword("secret1");
+        dialogs_.Expect("Change default encryption key", [](QDialog& dialog) {
+            Type(dialog, "New key", "abcd1234");
+            Type(dialog, "Confirm key", "abcd1234");
+            Click(dialog, "OK");
+        });
+        Frame().OpenAgentWindow(agent_);
+        ASSERT_TRUE(WaitFor([&] { return Stored().key == "abcd1234"; }));
+    }
+
+    void RestartConsole() {
+        ExitConsole();
+        WillGivePassword("secret1");
+        StartConsole();
+        ASSERT_TRUE(Shows("Role", "Controlling"));
+    }
+
+    ObjectId Properties(const std::function<void(StrategySettings&)>& change) {
+        CFilterProperties properties(Store());
+        change(properties.Settings());
+        return AddObject(properties, "");
+    }
+
+    FilterRule Pass(uint16_t port) {
+        return Rule(lan_, anywhere_, AddTcpService(Store(), fmt::format("tcp{}", port), port));
+    }
+
+    void InCommands(const Drive& drive) {
+        DriveDialog([&] { Click(Window(), "Commands"); }, drive);
+    }
+
+    // Confirms the question, and gives the outcome.
+    QString Execute(QDialog& commands) {
+        messages_.WillAnswer(Answer::Yes);
+        Click(commands, "Execute");
+        EXPECT_TRUE(WaitFor([&] { return TextOf(commands, "Status") != "In progress..."; }));
+        said_ = messages_.Take();
+        return TextOf(commands, "Outcome");
+    }
+
+    QString RunAgentCommand(const QString& command, const QString& strategy = {}, const QString& mode = "Firewall") {
+        QString outcome;
+        InCommands([&](QDialog& commands) {
+            Choose(commands, "Mode", mode);
+            Choose(commands, "Command", command);
+            if (!strategy.isEmpty()) Choose(commands, "Strategies", strategy);
+            outcome = Execute(commands);
+            reason_ = TextOf(commands, "Reason").toStdString();
+            Screenshot(commands, "commands " + command + " " + outcome);
+        });
+        return outcome;
+    }
+
+    void Install(std::vector<FilterRule> rules, ObjectId properties = kNoObject) {
+        AddStrategy(Store(), "OFFICE", std::move(rules), properties);
+        ASSERT_EQ(RunAgentCommand("Install Strategy", "OFFICE"), "Succeded") << reason_;
+    }
+
+    // Gives the inside host two connections, and selects it.
+    void WatchTraffic() {
+        TakeControl();
+        Install({Pass(80), Pass(21)}, Properties([&](StrategySettings& s) { s.monitored_networks = {{lan_}}; }));
+        Click(Window(), "Monitor users");
+        ASSERT_TRUE(TcpEchoes(site_.inside, kWeb) && TcpEchoes(site_.inside, kFtp));
+        ASSERT_TRUE(PollUntil([&] { return TextOf(Window(), "Connections") == "2"; }));
+        ClickCell(Users(), 0);
+    }
+
+    // Gives the alerts window.
+    QWidget& AwaitTelnetAlert() {
+        Trigger(Frame(), "Show alerts window");
+        QWidget& alerts = *Frame().Windows().activeSubWindow();
+        EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
+        EXPECT_TRUE(WaitFor([&] { return RowTexts(Find<QTableView>(alerts), 0).contains("telnet"); }));
+        return alerts;
+    }
+
+    ProtectedSite site_;
+    EchoServer web_{site_.outside, kWeb.port};
+    EchoServer ftp_{site_.outside, kFtp.port};
+    EchoServer telnet_{site_.outside, kTelnet.port};
+    // The console's machine is the gateway itself, where no rule that a test installs can cut it off.
+    Host::Visit visit_{site_.gateway};
+    DialogWatch dialogs_;
+    ObjectId agent_;
+    ObjectId lan_;
+    ObjectId anywhere_;
+    std::vector<std::string> said_;
+    std::string reason_;
+};
+
+TEST_F(AgentWindowTest, TheFirstLogInSetsPasswordAndKey) {
+    TakeControl();
+    EXPECT_EQ(TextOf(Window(), "Role"), "Controlling");
+    EXPECT_TRUE(PollUntil([&] { return !Find<gui::CGraphPanel>(Window()).Curves()[0].empty(); }));
+    EXPECT_EQ(TextOf(Window(), "Result"), "");
+
+    site_.quorvane.RestartAgent();
+    RestartConsole();
+
+    InCommands([&](QDialog& commands) {
+        Choose(commands, "Command", "Set Encryption Key");
+        for (const auto& [key, refusal] : {std::pair("seven77", "shorter than  8"), {"eight888", "verification"}}) {
+            Type(commands, "Key ", key);
+            Click(commands, "Execute");
+            EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr(refusal)));
+        }
+        Type(commands, "Verify ", "eight888");
+        EXPECT_EQ(Execute(commands), "Succeded");
+        Screenshot(commands, "commands key");
+    });
+    EXPECT_EQ(RunAgentCommand("Clear Log File"), "Succeded");
+
+    ChangeSettings([](QDialog& editor) { Type(editor, "Communication encryption key", "wrongkey"); });
+    EXPECT_TRUE(Shows("Result", "Invalid key."));
+}
+
+TEST_F(AgentWindowTest, OnlyOneConsoleControls) {
+    std::optional<Manager> first(std::in_place, site_.inside, ProtectedSite::kAgent);
+    first->LogInAsCommander("secret1");
+    messages_.WillAnswer(Answer::Yes);
+    dialogs_.Expect("Default password message", [](QDialog& warning) {
+        Screenshot(warning, "default key warning");
+        Find<QCheckBox>(warning).setChecked(false);
+        Click(warning, "OK");
+    });
+    Frame().OpenAgentWindow(agent_);
+    ASSERT_TRUE(Shows("Role", "Observing"));
+    EXPECT_THAT(messages_.Take(), ElementsAre(StartsWith("The agent is \"gw\" currently being controlled by Manager "
+                                                         "10.0.0.5.\nDo you want")));
+    EXPECT_EQ(Stored().status, AgentStatus::Observing);
+    for (const char* button : {"Commands", "Wizard", "VPN partners"}) EXPECT_FALSE(Find(Window(), button).isEnabled());
+    Session().Connections().NoteHost(Site::kInside, "pc");
+    Click(Window(), "Monitor users");
+    ClickCell(Users(), 0);
+    emit Users().customContextMenuRequested({});
+    EXPECT_FALSE(test::Command(Window(), "Suspend user").isEnabled());
+    QApplication::activePopupWidget()->close();
+
+    const AgentRule alarm{.protocol = kProtocolTcp, .action = kActionIgnore | kActionAlert};
+    first->AskInParts(Request::LoadFwFilter, EncodeFilterMessages({.name = "ALARM"}, {&alarm, 1}));
+    first->AskInParts(Request::LoadFwProperties, EncodePropertyMessages({}));
+    AwaitTelnetAlert();
+    EXPECT_EQ(first->NextAlert().destination_port, kTelnet.port);
+
+    messages_.WillAnswer(Answer::No);
+    ChangeSettings([](QDialog& editor) { Click(editor, "Controlling"); });
+    ASSERT_TRUE(WaitFor([&] { return !messages_.Take().empty(); }));
+    EXPECT_FALSE(Stored().automatic_link);
+    EXPECT_EQ(TextOf(Window(), "Activity"), "");
+
+    first->LogOut();
+    WillGivePassword("nope");
+    ChangeSettings([](QDialog& editor) { SetChecked(editor, "Automatic link", true); });
+    ASSERT_TRUE(Shows("Role", "Observing"));
+    EXPECT_THAT(messages_.Take(), ElementsAre("Invalid controling password. Connect as observer."));
+    EXPECT_EQ(Frame().GetControllingPassword(), "");
+}
+
+TEST_F(AgentWindowTest, TheAgentFollowsThePasswordAndForgetsItWhenControlIsGivenUp) {
+    const auto answer_to = [&](std::string_view password) {
+        std::optional<Manager> other;
+        EXPECT_TRUE(WaitFor([&] {
+            return other.emplace(site_.quorvane.Connect("abcd1234")).LogIn(Role::Commander).code == Reply::NeedMore;
+        }));
+        const Reply reply = other->Ask(Request::TurnToCommander, EncodePasswordBody(password)).code;
+        other->LogOut();
+        return reply;
+    };
+    TakeControl();
+    Frame().SetControllingPassword("secret2");
+    emit Frame().ControllingPasswordChanged();
+    ChangeSettings([](QDialog& editor) { SetChecked(editor, "Automatic link", false); });
+    ASSERT_TRUE(Shows("Role", ""));
+    EXPECT_EQ(answer_to("secret1"), Reply::WrongCommanderPassword);
+
+    ChangeSettings([](QDialog& editor) { SetChecked(editor, "Automatic link", true); });
+    ASSERT_TRUE(Shows("Role", "Controlling"));
+    ChangeSettings([](QDialog& editor) { Click(editor, "Observing"); });
+    ASSERT_TRUE(Shows("Role", "Observing"));
+    EXPECT_EQ(answer_to("any at all"), Reply::Ok);
+}
+
+TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
+    TakeControl();
+    std::vector<FilterRule> rules(199, Rule(lan_, lan_, AddTcpService(Store(), "other", 8080)));
+    rules.push_back(Pass(80));
+    Store().Change([&] {
+        for (uint32_t n = 0; n < 256; ++n) {
+            CHost host(Store());
+            host.SetAddress(Ipv4(10, 1, 0, 0) + n);
+            host.SetTrafficControl({.enabled = true});
+            AddObject(host, fmt::format("limited{}", n));
+        }
+        return Result::Ok;
+    });
+    Install(rules);
+    EXPECT_THAT(said_, ElementsAre("Are you sure you want to install filter \"OFFICE\" into agent \"gw\"?"));
+    EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
+    const QRegularExpression dated(R"(^OFFICE \d\d/\d\d/\d\d\. \d\d:\d\d:\d\d$)");
+    EXPECT_TRUE(PollUntil([&] { return TextOf(Window(), "Firewall Strategy").contains(dated); }));
+
+    const ObjectId gone = AddNetwork(Store(), "gone", Ipv4(10, 9, 0, 0), kClassC);
+    AddStrategy(Store(), "BROKEN", {Pass(23)}, Properties([&](StrategySettings& s) { s.spoofing_networks = {{gone}}; }));
+    Store().RemoveObject(gone);
+    EXPECT_EQ(RunAgentCommand("Install Strategy", "BROKEN"), "Failed");
+    EXPECT_THAT(said_, ElementsAre(_, "Filter installation failed due to a syntax error in the filter."));
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
+
+    EXPECT_EQ(RunAgentCommand("Suspend Operations"), "Succeded");
+    EXPECT_FALSE(Find<gui::CGraphPanel>(Window()).isVisible());
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kWeb));
+    EXPECT_EQ(RunAgentCommand("Resume Operations"), "Succeded");
+    EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_EQ(RunAgentCommand("Reset Firewall Counters"), "Succeded");
+}
+
+TEST_F(AgentWindowTest, EncryptionNeedsAVpnIdAndPartnersThatExist) {
+    TakeControl();
+    const ObjectId partner = AddPartnerAgent(Store(), "B", "192.0.2.2", "beta");
+    FilterRule tunnel = Pass(80);
+    tunnel.action |= kActionEncrypt;
+    tunnel.tunnel = {60, 60, kAlgorithmRc4, Ipv4(192, 0, 2, 2), "B", "beta"};
+    AddStrategy(Store(), "TUNNEL", {tunnel});
+    Store().RemoveObject(partner);
+
+    dialogs_.Expect("Firewall strategy", [](QDialog& editor) { editor.done(QDialog::Rejected); });
+    InCommands([&](QDialog& commands) {
+        Choose(commands, "Command", "Install Strategy");
+        messages_.WillAnswer(Answer::Yes);
+        DriveDialog([&] { Click(commands, "Execute"); },
+                    [](QDialog& question) {
+                        Type(Find<QLineEdit>(question), "alpha");
+                        Click(question, "OK");
+                    });
+    });
+    EXPECT_EQ(Stored().vpn_id, "alpha");
+    EXPECT_THAT(messages_.Take(), ElementsAre(_, HasSubstr("The VPN partner \"B\"")));
+}
+
+TEST_F(AgentWindowTest, PartnersAreListedWithTheDigestsOfTheirKeys) {
+    TakeControl();
+    CryptProperties keys{.key_valid = true};
+    std::iota(keys.key_digest.begin(), keys.key_digest.end(), 0);
+    keys.partners = {{.address = Ipv4(192, 0, 2, 2), .name = "B", .key_digest = {0xAB}, .key_known = true},
+                     {.address = Ipv4(192, 0, 2, 3), .name = "C"}};
+    emit Session().PublicKeysReceived(keys);
+
+    QWidget* list = WindowTitled("VPN partners for Agent -gw");
+    ASSERT_TRUE(list);
+    EXPECT_EQ(TextOf(*list, "Own public key digest"), "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F");
+    EXPECT_THAT(ColumnTexts(Find<QTableView>(*list), 2),
+                ElementsAre("AB 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00", "-"));
+    Screenshot(*list, "vpn partners");
+}
+
+TEST_F(AgentWindowTest, AnInstalledNatStrategyTranslates) {
+    constexpr uint32_t kGlobal = Ipv4(192, 168, 5, 77);
+    site_.outside.Must("ip route replace 192.168.5.0/24 via 192.0.2.1");
+    TakeControl();
+    Install({Rule(anywhere_, anywhere_, AddTcpService(Store(), "web", 80))});
+    CNATStrg nat(Store());
+    nat.GetAssignments(NatList::Static) = {{{AddHost(Store(), "pc", Site::kInside), ObjectType::Host},
+                                            {AddHost(Store(), "global", kGlobal), ObjectType::Host}}};
+    AddObject(nat, "NAT1");
+
+    ASSERT_EQ(RunAgentCommand("Install NAT Strategy", "NAT1", "NAT"), "Succeded") << reason_;
+    ASSERT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_EQ(web_.Peers().back().address, kGlobal);
+    EXPECT_TRUE(PollUntil([&] { return TextOf(Window(), "NAT Strategy").contains(QRegularExpression("^NAT1 \\d")); }));
+    EXPECT_EQ(RunAgentCommand("Reset NAT Counters", {}, "NAT"), "Succeded");
+}
+
+TEST_F(AgentWindowTest, LiveConnectionsAreListedByHost) {
+    WatchTraffic();
+    const QStringList before = RowTexts(Users(), 0);
+    EXPECT_THAT(before, ElementsAre("10.0.0.5", "2", _, _, _, testing::AnyOf("http ftp ", "ftp http ")));
+    ASSERT_TRUE(TcpEchoes(site_.inside, kWeb, 4000));
+    EXPECT_TRUE(PollUntil([&] { return RowTexts(Users(), 0)[2].toUInt() >= before[2].toUInt() + 4000; }));
+
+    DoubleClickCell(Users(), 0);
+    DoubleClickCell(Users(), 0);
+    ASSERT_EQ(Window().findChildren<QDialog*>().size(), 1);
+    const QPointer details = WindowTitled("Current connection(s) for: 10.0.0.5 : 2 connection(s)");
+    ASSERT_TRUE(details);
+    const auto& connections = Find<QTableView>(*details);
+    EXPECT_THAT(ColumnTexts(connections, 1), testing::UnorderedElementsAre("http", "ftp"));
+    EXPECT_THAT(RowTexts(connections, 0), ElementsAre("192.0.2.9", _, _, _, _, "Calculating"));
+    EXPECT_TRUE(PollUntil([&] { return RowTexts(connections, 0).back().endsWith(" %"); }));
+    Screenshot(*details, "connections");
+
+    DriveDialog([&] { Trigger(Window(), "Edit user"); },
+                [](QDialog& editor) {
+                    Type(editor, "Logical name", "it's-a-pc");
+                    Screenshot(editor, "host editor");
+                    Click(editor, "OK");
+                });
+    DriveDialog([&] { Click(Window(), "New user"); },
+                [&](QDialog& dialog) {
+                    ExpectRefusal(dialog, "Please specify an IP address of the user computer.", "IP address or name");
+                    Type(dialog, "IP address or name", "10.0.0.5");
+                    ExpectRefusal(dialog, "Object already exists in the database.", "IP address or name");
+                    Type(dialog, "IP address or name", "localhost");
+                    Type(dialog, "Logical name", "a-server");
+                    Screenshot(dialog, "new user");
+                    Click(dialog, "OK");
+                    EXPECT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
+                });
+    emit Users().header()->sectionClicked(HostsModel::kUser);
+    EXPECT_THAT(ColumnTexts(Users()), ElementsAre("a-server", "it's-a-pc"));
+    emit Users().header()->sectionClicked(HostsModel::kReceived);
+    EXPECT_THAT(ColumnTexts(Users()), ElementsAre("it's-a-pc", "a-server"));
+    Screenshot(Frame(), "agent window");
+    Trigger(Frame(), "Large icons");
+    EXPECT_TRUE(Find<QListView>(Window()).isVisible());
+    Screenshot(Window(), "agent window icons");
+    Click(Window(), "Hide users");
+    EXPECT_EQ(Find<CRealTimeConnectionView>(Window()).height(), 0);
+
+    Trigger(Window(), "Delete user");
+    EXPECT_TRUE(WaitFor([&] { return !details; }));
+    RestartConsole();
+    EXPECT_THAT(ColumnTexts(Users()), ElementsAre("a-server"));
+}
+
+TEST_F(AgentWindowTest, AUserCanBeSuspended) {
+    WatchTraffic();
+    DriveDialog([&] { Trigger(Window(), "Suspend user"); },
+                [](QDialog& dialog) {
+                    Screenshot(dialog, "suspend user");
+                    Click(dialog, "OK");
+                });
+    EXPECT_TRUE(WaitFor([&] { return TcpIsDropped(site_.inside, kWeb); }));
+    EXPECT_TRUE(TcpEchoes(site_.inside, kWeb, 100, {Site::kSecondInside}));
+}
+
+TEST_F(AgentWindowTest, AConnectionCanBeSuspendedOrGivenARule) {
+    WatchTraffic();
+    AddTcpService(Store(), "telnet", kTelnet.port);
+    DoubleClickCell(Users(), 0);
+    QDialog& details = Find<QDialog>(Window());
+    ClickCell(Find<QTableView>(details), 0);
+
+    DriveDialog([&] { Click(details, "Temporary rule"); },
+                [&](QDialog& commands) {
+                    Click(commands, "Execute");
+                    EXPECT_THAT(messages_.Take(), ElementsAre("Incorrect service object"));
+                    Click(commands, "Choose Service");
+                    QDialog& services = Find<QDialog>(commands);
+                    Choose(Find<QTreeWidget>(services), "telnet");
+                    Click(services, "Select");
+                    ASSERT_TRUE(WaitFor([&] { return TextOf(commands, "Service") == "telnet"; }));
+                    EXPECT_EQ(Execute(commands), "Succeded");
+                });
+    EXPECT_TRUE(TcpEchoes(site_.inside, kTelnet));
+
+    DriveDialog([&] { Click(details, "Suspend connection"); }, [](QDialog& dialog) { Click(dialog, "OK"); });
+    EXPECT_TRUE(WaitFor([&] { return TcpIsDropped(site_.inside, kWeb); }));
+}
+
+TEST_F(AgentWindowTest, AnAlertLeadsToARuleForJustThatService) {
+    TakeControl();
+    Install({Rule(lan_, anywhere_, FindOrCreateAnyService(Store()), kActionIgnore | kActionAlert)});
+    QWidget& alerts = AwaitTelnetAlert();
+    ClickCell(Find<QTableView>(alerts), 0);
+
+    DriveDialog([&] { Click(alerts, "Action"); },
+                [&](QDialog& commands) {
+                    EXPECT_THAT(ColumnTexts(Find<QListWidget>(commands)), ElementsAre("Install Temporary Rule"));
+                    Type(commands, "Lifetime", "44641");
+                    Click(commands, "Execute");
+                    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("1  through  44640")));
+                    Type(commands, "Lifetime", "60");
+                    EXPECT_EQ(Execute(commands), "Succeded");
+                    Screenshot(commands, "commands temporary rule");
+                });
+    EXPECT_TRUE(TcpEchoes(site_.inside, kTelnet));
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kWeb));
+    EXPECT_FALSE(Pings(site_.inside, Site::kOutside, kToBeRefused));
+}
+
+TEST_F(AgentWindowTest, AnAgentThatDiesFailsTheInstallationAndIsCalledAgain) {
+    TakeControl();
+    AddStrategy(Store(), "OFFICE", {Pass(80)});
+    site_.quorvane.Agent().Child().Signal(SIGSTOP);
+    InCommands([&](QDialog& commands) {
+        Choose(commands, "Command", "Install Strategy");
+        messages_.WillAnswer(Answer::Yes);
+        Click(commands, "Execute");
+        messages_.Take();
+        EXPECT_EQ(TextOf(commands, "Status"), "In progress...");
+        Screenshot(commands, "commands running");
+        site_.quorvane.KillAgent();
+        EXPECT_TRUE(WaitFor([&] { return TextOf(commands, "Outcome") == "Failed"; }));
+    });
+    EXPECT_EQ(TextOf(Window(), "Activity"), "Connecting...");
+    EXPECT_FALSE(Find(Window(), "Commands").isEnabled());
+    Screenshot(Window(), "agent offline");
+
+    site_.quorvane.StartAgent();
+    ASSERT_TRUE(Shows("Role", "Controlling"));
+    Manager observer = site_.quorvane.Connect("abcd1234");
+    observer.LogIn(Role::Observer);
+    const SessionList sessions = DecodeSessionList(observer.Ask(Request::GetManagersList).body).value();
+    EXPECT_EQ(sessions.size() - std::ranges::count(sessions, Role::None, &SessionEntry::role), 2);
+
+    // The window may go while its dialog stays.
+    InCommands([&](QDialog& commands) {
+        Choose(commands, "Command", "Clear Log File");
+        site_.quorvane.KillAgent();
+        ASSERT_TRUE(Shows("Activity", "Connecting..."));
+        delete &Window();
+        EXPECT_EQ(Execute(commands), "Failed");
+    });
+}
+
+}  // namespace
+}  // namespace quorvane::test
