@@ -41,7 +41,8 @@ CConnectionDlg::CConnectionDlg(AgentSession& session, const SharedSettings& sett
 void CConnectionDlg::AddCommand(const QString& text, void (CConnectionDlg::*command)(ConnectionEnds)) {
     const auto run = [this, command] {
         list_->setFocus();
-        if (const int row = list_->CurrentRow(); row >= 0) (this->*command)(shown_[row]);
+        const QModelIndexList selected = list_->selectionModel()->selectedIndexes();
+        if (!selected.isEmpty()) (this->*command)(shown_[selected.front().row()]);
     };
     AddButton(text, this, run)->setEnabled(session_.IsCommander());
     connect(list_->addAction(text), &QAction::triggered, this, run);

@@ -86,13 +86,10 @@ TEST_F(ConnectionsTest, BandwidthIsTheShareOfTheLineSinceTheLastPoll) {
         uint16_t kilobits;
         const char* shown;
     } polls[] = {
-        {1s, 5000, 64, "0.0 %"},  // nothing to compare with yet
-        {1s, 8000, 64, "97.7 %"},
-        {1s, 20000, 64, "97.7 %"},  // beyond belief
-        {0s, 100, 64, "97.7 %"},
-        {1s, 100, 0, "97.7 %"},
-        {1s, 16000, 64, "100.0 %"},
-        {100s, 600'000'000, 65535, "71.5 %"},  // more than 32 bits of bits
+        {1s, 5000, 64, "0.0 %"},                                // nothing to compare with yet
+        {1s, 8000, 64, "97.7 %"},   {1s, 20000, 64, "97.7 %"},  // beyond belief
+        {0s, 100, 64, "97.7 %"},    {1s, 100, 0, "97.7 %"},
+        {1s, 16000, 64, "100.0 %"}, {100s, 600'000'000, 65535, "71.5 %"},  // more than 32 bits of bits
     };
     uint32_t sent = 0;
     for (const auto& poll : polls) {

@@ -79,7 +79,8 @@ TEST_F(RequestsTest, WhatCannotBeSentWholeIsNotSent) {
     EXPECT_EQ(FailureOf(BuildNatInstallation(store_, host_)), Kind::NotBuilt);
 
     std::vector<ObjectId> members;
-    for (uint8_t n = 1; n <= 40; ++n) members.push_back(test::AddHost(store_, fmt::format("h{}", n), Ipv4(10, 1, 0, n)));
+    for (uint8_t n = 1; n <= 40; ++n)
+        members.push_back(test::AddHost(store_, fmt::format("h{}", n), Ipv4(10, 1, 0, n)));
     FilterRule every_pair = Encrypting();
     every_pair.source.object = every_pair.destination.object = test::AddGroup(store_, "all", members);
     EXPECT_EQ(FailureOf(Build({every_pair})), Kind::NotBuilt);

@@ -9,9 +9,9 @@
 #include "console/shell/service.h"
 #include "console/strategy/filter_properties.h"
 #include "console/strategy/nat_strategy.h"
-#include "protocol/complex_filter.h"
 #include "platform/gui/graph_panel.h"
 #include "platform/gui/text.h"
+#include "protocol/complex_filter.h"
 #include "protocol/rule_messages.h"
 #include "protocol/session_bodies.h"
 #include "tests/support/console/console_fixture.h"
@@ -306,7 +306,8 @@ TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
     EXPECT_TRUE(PollUntil([&] { return TextOf(Window(), "Firewall Strategy").contains(dated); }));
 
     const ObjectId gone = AddNetwork(Store(), "gone", Ipv4(10, 9, 0, 0), kClassC);
-    AddStrategy(Store(), "BROKEN", {Pass(23)}, Properties([&](StrategySettings& s) { s.spoofing_networks = {{gone}}; }));
+    AddStrategy(Store(), "BROKEN", {Pass(23)},
+                Properties([&](StrategySettings& s) { s.spoofing_networks = {{gone}}; }));
     Store().RemoveObject(gone);
     EXPECT_EQ(RunAgentCommand("Install Strategy", "BROKEN"), "Failed");
     EXPECT_THAT(said_, ElementsAre(_, "Filter installation failed due to a syntax error in the filter."));
