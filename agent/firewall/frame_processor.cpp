@@ -5,11 +5,9 @@
 namespace quorvane::agent {
 namespace {
 
-// The longest wait between two reads; it ends as soon as the driver has events.
-constexpr Milliseconds kBusyPeriod{20};
-constexpr Milliseconds kQuietPeriod{21};
-constexpr size_t kBusyAbove = FwEventBuffer::kMaxRecords * 2 / 3;
-constexpr size_t kQuietBelow = FwEventBuffer::kMaxRecords / 3;
+// A wait ends as soon as the driver has events. A read without any only brings the table sizes and the card's address
+// up to date, and many of those would be most of what an idle gateway does.
+constexpr Milliseconds kLongestWait{1000};
 
 // To all that follows, a frame that came or goes through a tunnel is an ordinary one.
 void HideEncryption(FwEventRecord& record) {
@@ -21,23 +19,19 @@ void HideEncryption(FwEventRecord& record) {
 
 void FrameProcessor::FW_MainFrameProcessor() {
     DriverQueueWaiter events(DriverQueue::FirewallEvents);
-    Milliseconds period = kBusyPeriod;
     while (services_.state.Running()) {
-        events.Wait(period);
-        const size_t count = ReadEvents();
-        if (count > kBusyAbove) period = kBusyPeriod;
-        if (count < kQuietBelow) period = kQuietPeriod;
+        events.Wait(kLongestWait, &services_.state.Stopping());
+        ReadEvents();
     }
 }
 
-size_t FrameProcessor::ReadEvents() {
+void FrameProcessor::ReadEvents() {
     std::optional<FwEventBuffer> buffer = driver_.ReadFwEvents();
-    if (!buffer) return 0;
+    if (!buffer) return;
     services_.state.filter_address = buffer->local_address;
     if (!buffer->records.empty()) Process(buffer->records);
     const std::lock_guard lock(mutex_);
     table_sizes_ = {buffer->dynamic_rules, buffer->temporary_rules, buffer->strategy_rules, buffer->half_open_records};
-    return buffer->records.size();
 }
 
 void FrameProcessor::Process(std::span<FwEventRecord> records) {

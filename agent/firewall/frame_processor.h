@@ -38,8 +38,7 @@ public:
     // The thread: it runs for as long as the agent does.
     void FW_MainFrameProcessor();
 
-    // One read; the number of records that it brought.
-    size_t ReadEvents();
+    void ReadEvents();
     void Process(std::span<FwEventRecord> records);
 
     FrameTotals Totals() const;      // since the start

@@ -7,7 +7,8 @@
 namespace quorvane::agent {
 namespace {
 
-constexpr Milliseconds kLongestWait{100};
+// A wait ends as soon as the driver has events; a read without any only brings the table sizes up to date.
+constexpr Milliseconds kLongestWait{1000};
 
 constexpr const char* kFilterHelp[] = {
     kDebugFilterHelpHeading,
