@@ -13,6 +13,8 @@ namespace quorvane {
 // Marks the driver's own entries among services, cards and bindings.
 constexpr std::string_view kProductWord = "Quorvane";
 
+constexpr std::string_view kFiltrationValue = "Filtration";  // of DriverParametersKey
+
 inline RegistryKey ServicesKey() {
     return RegistryKey(R"(SYSTEM\CurrentControlSet\Services)");
 }

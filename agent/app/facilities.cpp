@@ -2,6 +2,7 @@
 
 #include "agent/arp/arp_facility.h"
 #include "agent/auth/authentication.h"
+#include "agent/arp/dialup_facility.h"
 #include "agent/firewall/firewall_facility.h"
 #include "agent/nat/nat_facility.h"
 
@@ -16,6 +17,7 @@ FacilityList MakeFacilities(const AgentServices& agent, const AgentPorts& ports)
     facilities.push_back(std::make_unique<NatFacility>(agent));
     facilities.push_back(
         std::make_unique<Authentication>(agent, ports.tcp, ports.udp, firewall.temp_rules, firewall.hooks));
+    facilities.push_back(std::make_unique<DialupFacility>(agent));
     return facilities;
 }
 

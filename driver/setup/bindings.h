@@ -13,7 +13,6 @@ namespace quorvane::driver {
 constexpr std::string_view kTcpipService = "Tcpip";
 constexpr std::string_view kRasArpService = "RasArp";
 
-constexpr std::string_view kFiltrationValue = "Filtration";  // of DriverParametersKey
 constexpr std::string_view kBindValue = "Bind", kExportValue = "Export", kRouteValue = "Route";
 
 RegistryKey DisabledLinkageKey(std::string_view service);
