@@ -1,8 +1,8 @@
 #include "agent/app/facilities.h"
 
 #include "agent/arp/arp_facility.h"
-#include "agent/auth/authentication.h"
 #include "agent/arp/dialup_facility.h"
+#include "agent/auth/authentication.h"
 #include "agent/firewall/firewall_facility.h"
 #include "agent/nat/nat_facility.h"
 

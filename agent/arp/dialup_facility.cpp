@@ -1,9 +1,9 @@
 #include "agent/arp/dialup_facility.h"
 
 #include "common/install_directory.h"
+#include "common/system_keys.h"
 #include "common/trace.h"
 #include "platform/address.h"
-#include "common/system_keys.h"
 #include "platform/net/net_error.h"
 #include "platform/net/netlink.h"
 #include "platform/net/takeover.h"

@@ -11,7 +11,8 @@ namespace quorvane::agent {
 // Dial-up address conversion: keeps NAT told of the address that the provider has handed out.
 class DialupFacility : public AgentFacility {
 public:
-    explicit DialupFacility(const AgentServices& services) : state_(services.state), driver_(services.driver, services.state) {}
+    explicit DialupFacility(const AgentServices& services)
+        : state_(services.state), driver_(services.driver, services.state) {}
 
     Facility Number() const override { return Facility::DialUp; }
     bool Start() override { return StartDialupConversion(); }

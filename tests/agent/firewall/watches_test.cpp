@@ -1,0 +1,202 @@
+#include "tests/agent/firewall/firewall_fixture.h"
+
+namespace quorvane::agent {
+namespace {
+
+class Watches : public FirewallTest {
+protected:
+    void RefusePasswords(int count, uint32_t client = kClient) {
+        See(std::vector(count, In({kServer, 21}, {client, 1030}, 60, "530 Login incorrect.")));
+    }
+
+    void HoldTelnetSession(Milliseconds duration) {
+        const Endpoint client{kClient, next_port_++};
+        See({Out(client, {kServer, 23})});
+        clock.Advance(duration);
+        See({In({kServer, 23}, client), Out(client, {kServer, 23}, kTcpFin | kTcpAck)});
+    }
+
+    std::vector<FwRuleRecord> TempRulesInDriver() { return DriverRules(RuleListType::Temporary); }
+
+private:
+    uint16_t next_port_ = 1030;
+};
+
+TEST_F(Watches, EventsRaiseTheAlertsAndLogsThatTheyAskFor) {
+    properties.settings.params.anti_spoofing = 1;
+    properties.half_open = {.enabled = 1, .log_resets = 1, .alert_resets = 1};
+    ASSERT_EQ(Install(PassRules(1)), 0);
+    TakeLog();
+    const struct {
+        uint16_t action;
+        uint16_t reason;
+        Direction direction;
+        std::vector<int> alerts;
+        std::vector<int> events;
+    } cases[] = {
+        {kActionIgnore, kReasonProtocol, Direction::Inbound, {}, {}},
+        {kActionIgnore | kActionAlert | kActionLog, 0, Direction::Inbound, {12}, {15}},
+        {kActionPass | kActionLog | kActionEncrypt, 0, Direction::Deciphered, {}, {17}},
+        {kActionReject, kReasonSpoofed | kReasonTimeWindow | kReasonWeekday, Direction::Inbound, {14, 13, 15}, {}},
+        {kActionPass | kActionAlert, kHalfOpenSyn, Direction::HalfOpen, {}, {}},
+        {0, kHalfOpenReset, Direction::HalfOpen, {23}, {75}},
+    };
+    uint32_t source = kClient;
+    for (const auto& expected : cases) {
+        FwEventRecord record = Out({++source, 1030}, {kServer, 80});
+        std::tie(record.action, record.reason, record.frame.direction) =
+            std::tie(expected.action, expected.reason, expected.direction);
+        See({record});
+        EXPECT_EQ(TakeAlertIds(), expected.alerts) << "case " << source - kClient;
+        EXPECT_EQ(TakeLogIds(), expected.events) << "case " << source - kClient;
+    }
+    const auto show = [&] { return Printed([&] { facility->ShowState(""); }); };
+    EXPECT_THAT(show(), HasSubstr("4=Total          1=Passed          2=Dropped      1=Rejected"));
+    EXPECT_THAT(show(), HasSubstr(" 0=Total"));
+    EXPECT_EQ(firewall().frames.Totals().read, 4u);
+}
+
+TEST_F(Watches, ATemporaryRuleEndsAtItsThirdMinutePassAlsoAcrossARestart) {
+    ASSERT_EQ(Install(PassRules(2)), 0);
+    const Bytes drop = EncodeTempRuleMessage({.source = RuleAddresses::Host(kClient), .action = kActionIgnore}, 1);
+    EXPECT_THAT(SendAll(Request::LoadTempRules, {drop, drop}), ElementsAre(0, 0));
+    EXPECT_THAT(TakeLogIds(), ElementsAre(7, 9));
+    firewall().temp_rules.BlockHost(kServer, 10, kProtocolTcp);
+    const std::vector<FwRuleRecord> both = TempRulesInDriver();
+    ASSERT_THAT(both, SizeIs(2));
+    PassMinutes(1);
+    facility->SaveConfiguration();
+    Restart();
+    PassMinutes(1);
+    EXPECT_EQ(TempRulesInDriver(), both);
+    PassMinutes(1);
+    EXPECT_THAT(TempRulesInDriver(), ElementsAre(both.front()));
+    EXPECT_THAT(TakeLogIds(), ElementsAre(29, 35));
+}
+
+TEST_F(Watches, AUsersRulesAreAnnouncedBeforeTheyEndAndGoAtLogOut) {
+    const UserGrant grant{kServer, kActionAlert | kActionLog, 1599, 42, "a-long-user-name"};
+    const AgentRule rule{.source = RuleAddresses::Host(kServer), .action = kActionPass};
+    ASSERT_TRUE(firewall().temp_rules.AddAuthTempRule(rule, 4, grant));
+    ASSERT_TRUE(firewall().temp_rules.AddTempRule(rule, 4));
+    facility->SaveConfiguration();
+    Restart();  // without a strategy, so the driver still holds both
+    std::vector<UserGrant> invited;
+    firewall().hooks.user_rule_ending = [&](const UserGrant& ending) { invited.push_back(ending); };
+    PassMinutes(3);
+    EXPECT_THAT(invited, IsEmpty());
+    PassMinutes(1);
+    EXPECT_THAT(invited, ElementsAre(grant));
+
+    firewall().temp_rules.RemoveUserRules(kServer);
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(1));
+    EXPECT_THAT(TakeAlerts(), ElementsAre(testing::Field(&AlertRecord::filter_name, "a-long-us")));
+    EXPECT_THAT(TakeLogIds(), ElementsAre(103));
+}
+
+TEST_F(Watches, TheSixthRefusedPasswordBlocksTheClientAlsoAfterAReinstallation) {
+    properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    properties.monitored_networks.push_back({kServer, UINT32_MAX});  // both sides are counted, the refusal once
+    for (int round = 0; round < 2; ++round) {
+        clock.Advance(5min);
+        ASSERT_EQ(Install(PassRules(1)), 0);
+        RefusePasswords(5);
+        EXPECT_THAT(TempRulesInDriver(), IsEmpty());
+        See({In({kServer, 23}, {kClient, 1031}, 60, "\r\nLogin iNcorrect")});
+        EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
+        EXPECT_THAT(TakeLogIds(), ElementsAre(7, 25, 25, 20));
+        RefusePasswords(6);
+        ASSERT_THAT(TempRulesInDriver(), SizeIs(1)) << "a second block only prolongs the first";
+        EXPECT_EQ(TempRulesInDriver()[0].rule.source, RuleAddresses::Host(kClient));
+        EXPECT_EQ(TempRulesInDriver()[0].rule.protocol, kProtocolTcp);
+    }
+}
+
+TEST_F(Watches, OffencesAreForgottenAfterTheirWindowAndHeldFor512Hosts) {
+    ASSERT_EQ(SendProperties(), 0);
+    RefusePasswords(5);
+    PassMinutes(10);
+    EXPECT_EQ(firewall().monitor.SuspiciousCount(), 0u);
+    for (uint32_t other = 1; other <= 512; ++other) RefusePasswords(1, kClient + other);
+    RefusePasswords(6);
+    HoldTelnetSession(1s);
+    EXPECT_EQ(firewall().monitor.SuspiciousCount(), 512u);
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+}
+
+TEST_F(Watches, TheFifthShortTelnetSessionRaisesTheAlert) {
+    for (const auto duration : {30s, 60s, 61s, 0s, 1s}) HoldTelnetSession(duration);
+    PassMinutes(1);
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+    HoldTelnetSession(5s);
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
+}
+
+TEST_F(Watches, AQuotaIsExceededByItsLastByteAndRenewedEachPeriod) {
+    properties.limited_hosts = {{kClient - 1, kClient + 1, 1000, kActionAlert | kActionLog | kActionSuspend, 5}};
+    ASSERT_EQ(SendProperties(), 0);
+    See({Out({kClient, 1030}, {kServer, 80}, kTcpSyn, 900)});
+    clock.Advance(61min);
+    See({Out({kClient, 1030}, {kServer, 80}, kTcpAck, 600), In({kServer, 80}, {kClient + 1, 1030}, 400)});
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+    See({In({kServer, 80}, {kClient, 1030}, 1)});
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(19));
+    EXPECT_THAT(TakeLogIds(), ElementsAre(24, 20));
+    ASSERT_THAT(TempRulesInDriver(), SizeIs(1));
+    EXPECT_EQ(TempRulesInDriver()[0].rule.source, RuleAddresses::Host(kClient - 1));
+}
+
+TEST_F(Watches, RulesAreSortedAndFilesSavedWhenTheirMinuteComes) {
+    properties.settings.firewall.sort_rules = 1;
+    properties.settings.firewall.sort_minutes = 20;
+    ASSERT_EQ(Install(PassRules(3)), 0);
+    driver.Out(test::Udp({kClient, 1030}, {kServer, 3}));
+    firewall().frames.ReadEvents();
+    std::filesystem::remove(InstalledFile("Filter.ini"));
+    const auto done = [&] {
+        return std::tuple(FileExists(InstalledFile("Filter.ini")),
+                          DriverRules(RuleListType::Strategy)[0].rule == PassRules(3)[2],
+                          FileExists(InstalledFile("STATSTCS.BIN")));
+    };
+    PassMinutes(14);
+    EXPECT_EQ(done(), std::tuple(false, false, false));
+    PassMinutes(6);
+    EXPECT_EQ(done(), std::tuple(true, true, false));
+    PassMinutes(10);
+    EXPECT_EQ(done(), std::tuple(true, true, true));
+}
+
+TEST(FwDebugFilter, ShowsWhatItsFlagsSelect) {
+    const FwEventRecord frame = Out({kClient, 1030}, {kServer, 80});
+    const std::pair<const char*, bool> filters[] = {
+        {":1.0.0.0.0", true},
+        {":2.0.0.0.0", false},
+        {":1.1.3.0.0", false},
+        {":1.1.4.1.1/10.0.0.5/192.0.2.9", true},
+        {":1.1.0.1.1/10.0.0.6/192.0.2.9", false},
+        {":1.80.0.1.1/10.0.0.6/192.0.2.9", true},
+        {":1.1.0.2.0/10.9.9.9", true},
+        {":1.1.0.0.4/10.0.0.5", true},
+        {":1.1.0.8.0/10.0.0.5", false},
+        {":0x1.0xff.4.1.1/1.1.1.1/1.1.1.1", true},
+    };
+    for (const auto& [text, shown] : filters) {
+        FwDebugFilter filter;
+        EXPECT_TRUE(filter.Parse(text)) << text;
+        EXPECT_EQ(filter.Line(frame).value_or(""), shown ? " 0   40 TCP:02 10.0.0.5(1030 to 192.0.2.9(80 Pass." : "")
+            << text;
+    }
+    for (const std::string& text :
+         std::vector<std::string>{"", ":4.0.0.0.0", ":1.100.0.0.0", ":1.0.0.0", ":1.1.0.1.0", ":1.1.0.1.0/1.2.3.256",
+                                  ":1.1.0.1.0/" + std::string(4000, '9')}) {
+        EXPECT_FALSE(FwDebugFilter().Parse(text)) << text;
+    }
+    FwEventRecord reset = frame;
+    reset.frame.direction = Direction::HalfOpen;
+    reset.reason = kHalfOpenReset;
+    EXPECT_EQ(FwDebugFilter{.functions = 2}.Line(reset),
+              " 0 SYN ! RESET  10.000.000.005(01030 -- 192.000.002.009(00080");
+}
+
+}  // namespace
+}  // namespace quorvane::agent

@@ -1,0 +1,87 @@
+#include <csignal>
+
+#include "platform/files.h"
+#include "protocol/counters_messages.h"
+#include "protocol/nat_messages.h"
+#include "protocol/record_codec.h"
+#include "tests/e2e/firewall/commanded_site.h"
+
+namespace quorvane::test {
+namespace {
+
+class Addressing : public CommandedSite {
+protected:
+    // The whole inside network behind one address.
+    void InstallNat(uint32_t global) {
+        Install({{.action = kActionPass}});
+        const StrategyLabel label{"OfficeNet1"};
+        const NatMainSettings settings{
+            .network_count = 1, .port_substitution = 1, .networks = {{{Ipv4(192, 0, 2, 0), kInsideNetwork.mask}}}};
+        const NatSingleRange range{Ipv4(10, 0, 0, 1), Ipv4(10, 0, 0, 254), global};
+        commander->Ask(Request::LoadNatMainSettings, EncodeNatMainMessage({label, settings}));
+        commander->AskInParts(Request::LoadNatStatics, EncodeNatStaticsMessages(label, {}));
+        commander->AskInParts(Request::LoadNatDynamics, EncodeNatDynamicsMessages(label, {}));
+        ASSERT_THAT(
+            commander->AskInParts(Request::LoadNatOneAddresses, EncodeNatOneAddressMessages(label, {&range, 1})),
+            ElementsAre(Reply::Ok));
+    }
+
+    bool LeavesFrom(uint32_t address) {
+        return Eventually(
+            [&] { return UdpEchoes(inside, kWeb, 100, {}, kToBeRefused) && web.Peers().back().address == address; });
+    }
+};
+
+TEST_F(Addressing, NatHidesTheInsideAlsoAfterDriverAndAgentStartAgain) {
+    Start();
+    InstallNat(kGatewayOutside);
+    ASSERT_TRUE(TcpEchoes(inside, kWeb));
+    EXPECT_EQ(web.Peers().back().address, kGatewayOutside);
+    const NatCountersReply counters =
+        Decoded(DecodeNatCountersReply, commander->Ask(Request::GetNatCounters).body).value();
+    EXPECT_EQ(counters.strategy.name, "OFFICENE");
+    EXPECT_GT(counters.translated, 0u);
+    EXPECT_TRUE(ComesToShow("-s2", " 1=OneAddress_IP-pairs"));
+
+    quorvane->KillAgent();
+    quorvane->Driver().Child().Signal(SIGTERM);
+    quorvane->Driver().Finish();
+    Start();
+    EXPECT_EQ(AwaitEvent(LogId::NatStrategyActivated).name, "OFFICENE");
+    EXPECT_TRUE(LeavesFrom(kGatewayOutside));
+}
+
+TEST_F(Addressing, ADialUpLinkLendsNatItsAddress) {
+    gateway.Must("ip link set eth1 down && ip link set eth1 name NdisWan1 up");
+    Start("NdisWan1");
+    InstallNat(0);
+    EXPECT_TRUE(LeavesFrom(kGatewayOutside));
+    gateway.Must("ip address flush morvi0 && ip address add 192.0.2.77/24 dev morvi0");
+    RestartAgent();  // which spares the test the twenty seconds until the next reading
+    EXPECT_TRUE(LeavesFrom(Ipv4(192, 0, 2, 77)));
+}
+
+TEST_F(Addressing, TheArpProcessorAnswersForItsRangesAndStandsInForTheRouter) {
+    Prepare();
+    ASSERT_TRUE(ReplaceFile(quorvane->File("ARPQUORV.INI"),
+                            AsBytes("[Common]\nVirt_Router_IP_Address=192.0.2.200\nReal_Router_IP_Address=192.0.2.9\n"
+                                    "[AddressGroup]\nIP1=192.0.2.10, 192.0.2.20, +\n")));
+    Start();
+    Install({{.action = kActionPass}});
+    EXPECT_THAT(Diagnose("-r"), HasSubstr("Print ARP Diagnostic ON"));
+
+    outside.Must("ip address add 198.51.100.1/32 dev lo");
+    gateway.Must("ip route replace default via 192.0.2.200");
+    EXPECT_TRUE(Pings(inside, Ipv4(198, 51, 100, 1)));
+    EXPECT_TRUE(quorvane->Agent().WaitForOutput("ARP V>R"));
+
+    const std::string hardware = gateway.Must("ip -brief link show morvi0 | awk '{printf $3}'");
+    const auto neighbour = [&](const std::string& address) {
+        return outside.Run("ping -c1 -W0.2 " + address + " >/dev/null; ip neighbour show " + address).output;
+    };
+    EXPECT_TRUE(Eventually([&] { return neighbour("192.0.2.15").find(hardware) != std::string::npos; }));
+    EXPECT_THAT(neighbour("192.0.2.30"), testing::Not(HasSubstr("lladdr")));
+}
+
+}  // namespace
+}  // namespace quorvane::test

@@ -1,0 +1,146 @@
+#include "protocol/counters_messages.h"
+#include "protocol/record_codec.h"
+#include "protocol/statistics_messages.h"
+#include "tests/e2e/firewall/commanded_site.h"
+
+namespace quorvane::test {
+namespace {
+
+constexpr size_t kMegabyte = 1 << 20;
+
+class Firewall : public CommandedSite {
+protected:
+    void SetUp() override { Start(); }
+
+    FwCountersReply Counters() {
+        return Decoded(DecodeFwCountersReply, commander->Ask(Request::GetFwCounters).body).value();
+    }
+
+    bool HasTempRule() { return Diagnose("-s1").find(" 1=TmpRules") != std::string::npos; }
+
+    UniqueFd Connect(Endpoint server) {
+        return inside.In([&] { return ConnectTcp(server, kToPass); });
+    }
+};
+
+TEST_F(Firewall, AStrategyPassesAndReportsAlsoAfterTheAgentIsKilled) {
+    const EchoServer ssh(outside, 22);
+    std::vector<AgentRule> rules;
+    for (uint16_t port = 1001; port < 1100; ++port) rules.push_back(Outwards(port));
+    rules.push_back(Outwards(80));
+    properties.settings.params.default_action = kActionIgnore | kActionAlert | kActionLog;
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    Install(rules);
+
+    const auto expect_policy = [&] {
+        EXPECT_TRUE(TcpEchoes(inside, kWeb));
+        EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 22}));
+        AlertRecord alert;
+        do alert = commander->NextAlert();
+        while (alert.destination_port != 22);
+        EXPECT_EQ(std::tie(alert.id, alert.source, alert.filter_name, alert.filter_address),
+                  std::tuple(AlertId::RuleNotification, kInside, "OFFICE", kGatewayOutside));
+        EXPECT_EQ(AwaitEvent(LogId::FrameByAction).source, kInside);
+    };
+    expect_policy();
+    RestartAgent();
+    EXPECT_EQ(AwaitEvent(LogId::FwStrategyActivated).name, "OFFICE");
+    expect_policy();
+    EXPECT_THAT(Diagnose("-n"), HasSubstr("\"OFFICE\""));
+    EXPECT_TRUE(ComesToShow("-s1", " 100=Permanent"));
+}
+
+TEST_F(Firewall, TemporaryRulesAndSuspensionTakeEffectAtOnce) {
+    Install({Outwards(80)});
+    const AgentRule drop{.source = RuleAddresses::Host(kInside), .action = kActionIgnore};
+    EXPECT_EQ(commander->Ask(Request::LoadTempRules, EncodeTempRuleMessage(drop, 1)).code, Reply::Ok);
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    EXPECT_TRUE(TcpEchoes(inside, kWeb, 1000, {kSecondInside}));
+
+    EXPECT_EQ(commander->Ask(Request::DisableFirewall).code, Reply::Ok);
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb, {kSecondInside}));
+    EXPECT_EQ(Manager(outside, {kGatewayOutside, kDefaultAgentTcpPort}).LogIn(Role::Observer).code, Reply::Ok);
+    EXPECT_EQ(commander->Ask(Request::EnableFirewall).code, Reply::Ok);
+    EXPECT_TRUE(TcpEchoes(inside, kWeb, 1000, {kSecondInside}));
+}
+
+TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallation) {
+    const EchoServer ftp(outside, 21);
+    properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    for (int round = 0; round < 2; ++round) {
+        Install({Outwards(21), Outwards(80)});
+        const UniqueFd control = Connect({kOutside, 21});
+        const std::string refusal = "530 Login incorrect.\r\n";
+        Bytes echo(refusal.size());
+        // Not counted here: a refusal that the server has to send again counts as another.
+        ASSERT_TRUE(Eventually([&] {
+            SendAll(control.Get(), AsBytes(refusal), kToPass);
+            ReceiveExactly(control.Get(), echo, kToBeRefused);
+            return HasTempRule();
+        }));
+        EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
+        EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    }
+    EXPECT_EQ(AwaitEvent(LogId::DisablingRuleCreated).source, kInside);
+}
+
+TEST_F(Firewall, AnUploadIsCutAtTheHostsQuota) {
+    properties.limited_hosts = {{kInside, kInside, 100'000, kActionAlert | kActionSuspend, 5}};
+    Install({Outwards(80)});
+    const UniqueFd upload = Connect(kWeb);
+    const std::jthread sender([&] { SendAll(upload.Get(), Bytes(kMegabyte), kToPass); });
+    EXPECT_EQ(commander->NextAlert().id, AlertId::TrafficLimitExceeded);
+    EXPECT_TRUE(Eventually([&] { return HasTempRule(); }));
+    Bytes echo(kMegabyte);
+    EXPECT_EQ(ReceiveExactly(upload.Get(), echo, kToBeRefused), IoResult::TimedOut);
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    ShutDownSocket(upload.Get());
+}
+
+TEST_F(Firewall, AHandshakeThatIsNeverCompletedIsReported) {
+    properties.half_open = {.enabled = 1, .log_resets = 1, .alert_resets = 1, .probe_age = 1};
+    Install({Outwards(80), {.source = RuleAddresses::Host(kOutside), .protocol = kProtocolTcp, .action = kActionPass}});
+    const UniqueFd completed = Connect(kWeb);
+    ASSERT_TRUE(Eventually([&] { return Counters().passed >= 3; }));
+    const FwCountersReply counters = Counters();
+    EXPECT_LE(counters.passed, counters.driver.outbound.passed + counters.driver.inbound.passed);
+
+    const EchoServer victim(inside, 25);
+    outside.Must(
+        "nft add table ip t; nft add chain ip t c '{ type filter hook input priority 0; }';"
+        "nft add rule ip t c tcp sport 25 drop");
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 25}));
+    const AlertRecord alert = commander->NextAlert();
+    EXPECT_EQ(alert.id, AlertId::SynAttack);
+    EXPECT_THAT((std::array{alert.source_port, alert.destination_port}), Contains(25));
+    AwaitEvent(LogId::SynAttack);
+}
+
+TEST_F(Firewall, ATransferShowsInConnectionsAndStatisticsAlsoAfterARestart) {
+    Install({Outwards(80)});
+    ASSERT_TRUE(TcpEchoes(inside, kWeb, kMegabyte));
+    std::vector<ConnectionRecord> connections;
+    ASSERT_TRUE(Eventually([&] {
+        connections = DecodeConnectionsPart(
+                          commander->Collect(Request::GetConnections, {}, Reply::NotLastConnections).front().body)
+                          .value()
+                          .records;
+        return !connections.empty() && connections[0].bytes.received > kMegabyte;
+    }));
+    ASSERT_EQ(connections.size(), 1u);
+    const ConnectionEnds& ends = connections[0].ends;
+    EXPECT_EQ(std::tie(ends.address_a, ends.address_b, ends.port_b), std::tuple(kInside, kOutside, 80));
+
+    commander.reset();
+    ASSERT_EQ(quorvane->StopAgent(), 0);
+    quorvane->StartAgent();
+    const Bytes query = EncodeStatisticsMessage({{.from = {1990, 1, 1}, .to = {2100, 1, 1}}});
+    const Response reply = quorvane->Session(Role::StatisticsReceiver).Ask(Request::GetStatistics, query);
+    size_t received = 0;
+    for (const DaySummary& summary : Field(DecodeStatisticsMessage(reply.body)).days) received += summary.day.received;
+    EXPECT_GE(received, connections[0].bytes.received);
+    EXPECT_LT(received, 2 * kMegabyte);
+}
+
+}  // namespace
+}  // namespace quorvane::test
