@@ -71,7 +71,7 @@ void FilterEditor::AddRules() {
         {gui::Button("&Save", this, &FilterEditor::OnSave), gui::Button("Un&do", this, &FilterEditor::OnUndo)});
     rules_ = new RulePanel(strategy_, agents_, saving);
     QLabel* label = gui::Label("Ru&les");
-    label->setBuddy(rules_);
+    label->setBuddy(rules_->focusProxy());
     QVBoxLayout* column = gui::Column({label});
     column->addWidget(rules_, 1);
     Body().addLayout(column, kRulesStretch);

@@ -40,9 +40,14 @@ void RuleGrid::keyPressEvent(QKeyEvent* event) {
 void RuleGrid::paintEvent(QPaintEvent* event) {
     CRowGridCtrl::paintEvent(event);
     if (!currentIndex().isValid()) return;
+    QPainter painter(viewport());
+    // The style leaves out the tints of a selected row.
+    for (const QModelIndex& cell : selectedIndexes()) {
+        const QVariant tint = cell.data(Qt::BackgroundRole);
+        if (tint.isValid()) painter.fillRect(visualRect(cell), tint.value<QColor>());
+    }
     QColor colour = palette().color(QPalette::Highlight);
     colour.setAlphaF(1);
-    QPainter painter(viewport());
     painter.setPen(QPen(colour, kCursorWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawRect(visualRect(currentIndex()).adjusted(1, 1, -1, -1));
 }

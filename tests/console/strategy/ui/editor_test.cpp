@@ -103,6 +103,8 @@ TEST_F(EditorTest, BuildsAStrategyCellByCell) {
     Click(*editor_, "Save");
     EXPECT_THAT(messages_.Take(), ElementsAre("This object has no name.", "Error in rule 1. Source address missing."));
 
+    Press(*editor_, Qt::Key_L, Qt::AltModifier);
+    EXPECT_EQ(editor_->focusWidget(), &Grid());
     Pick(*editor_, 0, Source, "ANY");
     Pick(*editor_, 0, Destination, "WEB");
     Pick(*editor_, 0, Service, "HTTP");
