@@ -69,6 +69,12 @@ void PagePrinter::SkipLines(double lines) {
     y_ += lines * line_height_;
 }
 
+void PagePrinter::FramePage() {
+    painter_.setPen(QPen(Qt::gray, line_height_ * kRuleWidthLines));
+    painter_.drawRect(0, 0, device_.width(), device_.height());
+    painter_.setPen(Qt::black);
+}
+
 void PagePrinter::Title(const QString& centre, const QString& right, const QString& left) {
     Reserve(line_height_);
     const QRectF line(0, y_, device_.width(), line_height_);

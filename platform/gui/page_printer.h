@@ -44,6 +44,8 @@ public:
     // Starts a new page unless that many lines still fit.
     void KeepTogether(int lines);
     void SkipLines(double lines);
+    // For a header: draws a frame round the page.
+    void FramePage();
 
     // One line with a bold text in the middle and plain ones at the edges.
     void Title(const QString& centre, const QString& right = {}, const QString& left = {});

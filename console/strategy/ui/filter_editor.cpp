@@ -6,6 +6,7 @@
 #include <QScreen>
 #include <fmt/format.h>
 
+#include "console/strategy/print/strategy_printout.h"
 #include "console/strategy/ui/install_dialog.h"
 #include "console/strategy/ui/properties_dialog.h"
 #include "console/strategy/ui/strategy_name.h"
@@ -35,6 +36,7 @@ FilterEditor::FilterEditor(CFilter& strategy, QWidget* parent, AgentAccess agent
     AddNotesField();
     AddButton("&Properties", this, &FilterEditor::OnProperties);
     partners_button_ = AddButton(" VPN Partner's", this, &FilterEditor::OnVpnPartners);
+    AddButton("Print", this, &FilterEditor::OnPrint);
     WriteDialogData();
     if (strategy.IsStored()) rules_->setFocus();
     // Left to itself a window takes two thirds of the screen at most, which would hide the actions.
@@ -113,6 +115,14 @@ void FilterEditor::OnProperties() {
     if (edited == kNoObject || edited == named) return;
     strategy_.SetPropertiesId(edited);
     saved_ = false;
+}
+
+// The title bears the name and the author as they stand on the screen, saved or not.
+void FilterEditor::OnPrint() {
+    CFilter shown = strategy_;
+    shown.SetName(NameField()->Value());
+    shown.SetAuthor(author_->Value());
+    PrintStrategy(shown, this);
 }
 
 void FilterEditor::OnVpnPartners() {

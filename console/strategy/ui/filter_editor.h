@@ -26,6 +26,7 @@ private:
     bool OnSave();
     void OnUndo();
     void OnProperties();
+    void OnPrint();
     void OnVpnPartners();
     bool CheckPartners();
     bool OnOK() override;
