@@ -17,8 +17,6 @@ constexpr size_t kBeforeDestinationAddress = 26;
 constexpr size_t kBeforeDestinationName = 2;
 constexpr size_t kDestinationNameSize = 50;
 
-constexpr std::string_view kWizardNetworks[] = {"First Network", "Second Network"};
-
 void EncodeNetworks(ByteWriter& out, const std::vector<NetworkRef>& networks) {
     out.U16(static_cast<uint16_t>(networks.size()));
     for (const NetworkRef& entry : networks) {

@@ -9,6 +9,9 @@
 
 namespace quorvane::console {
 
+// The names of the network objects that the wizard makes.
+inline constexpr std::string_view kWizardNetworks[] = {"First Network", "Second Network"};
+
 // An entry of a list of networks: a network object or a single address.
 struct NetworkRef {
     ObjectId network = kNoObject;

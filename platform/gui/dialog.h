@@ -48,11 +48,12 @@ protected:
     // An icon with an explanation beside it; returns the label of the text.
     QLabel* AddBanner(const QString& icon, const QString& text);
 
-    // A further button at the left of the button row.
+    // A further button, by default at the left of the button row.
     template <typename Receiver, typename Slot>
-    QPushButton* AddButton(const QString& text, Receiver* receiver, Slot slot) {
+    QPushButton* AddButton(const QString& text, Receiver* receiver, Slot slot,
+                           QDialogButtonBox::ButtonRole role = QDialogButtonBox::ResetRole) {
         QPushButton* button = Button(text, receiver, slot);
-        buttons_->addButton(button, QDialogButtonBox::ResetRole);
+        buttons_->addButton(button, role);
         return button;
     }
 

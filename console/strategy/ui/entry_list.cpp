@@ -16,7 +16,8 @@ constexpr int kVisibleCharacters = 24;
 
 }  // namespace
 
-EntryList::EntryList(QWidget* entry, const QString& name, const Buttons& buttons) : entry_(entry) {
+EntryList::EntryList(QWidget* entry, const QString& name, const Buttons& buttons)
+    : entry_(entry), add_(gui::Button(buttons.add, this, [this] { OnAdd(); })) {
     lines_->setObjectName(name);
     lines_->setAccessibleName(name);
     lines_->setIconSize({gui::kSmallIconSize, gui::kSmallIconSize});
@@ -28,8 +29,7 @@ EntryList::EntryList(QWidget* entry, const QString& name, const Buttons& buttons
     auto* row = new QBoxLayout(buttons.direction, this);
     row->setContentsMargins({});
     row->addWidget(entry, 1, Qt::AlignTop);
-    row->addLayout(gui::Column({gui::Button(buttons.add, this, [this] { OnAdd(); }),
-                                gui::Button(buttons.remove, this, &EntryList::RemoveSelected), gui::kStretch}));
+    row->addLayout(gui::Column({add_, gui::Button(buttons.remove, this, &EntryList::RemoveSelected), gui::kStretch}));
     row->addWidget(lines_, 1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }

@@ -23,6 +23,7 @@ protected:
     virtual void OnRemoved(size_t index) = 0;
 
     void AppendLine(const QString& icon, const std::string& text);
+    void SetAddEnabled(bool enabled) { add_->setEnabled(enabled); }
     void ClearLines() { lines_->clear(); }
     // Enter in the field adds what was typed, where the dialog would close without it.
     void keyPressEvent(QKeyEvent* event) override;
@@ -31,6 +32,7 @@ private:
     void RemoveSelected();
 
     QWidget* entry_;
+    QWidget* add_;
     QListWidget* lines_ = new QListWidget;
 };
 
