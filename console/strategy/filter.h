@@ -36,6 +36,8 @@ public:
 
     // The first rule of which a part is not chosen.
     std::optional<Refusal> ValidateRules() const;
+    // Refuses a strategy that is too large for one record of the store.
+    std::optional<Refusal> CheckSize() const;
 
     // Checks the rules, then saves.
     Result ApplyChanges() override;
@@ -56,7 +58,6 @@ public:
     void DecodDataBuffer(ByteReader& in) override;
 
 private:
-    std::optional<Refusal> CheckSize() const;
     Result SaveWithPartners();
 
     std::vector<FilterRule> rules_;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "console/strategy/conversion/old_filter.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
 #include "console/strategy/nat_strategy.h"
@@ -24,6 +25,13 @@ void Check(CBaseObject&& object, ByteView input) {
     if (record && Rewritten(object, *record) != record) std::abort();
 }
 
+// An old record is written in the current form.
+void CheckConversion(OldFilter&& old, ByteView input) {
+    const std::optional<Bytes> record = Rewritten(old, input);
+    CFilter converted(old.Store());
+    if (record && Rewritten(converted, *record) != record) std::abort();
+}
+
 }  // namespace
 }  // namespace quorvane::console
 
@@ -34,5 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(CFilterProperties(unopened), {data, size});
     Check(CNATStrg(unopened), {data, size});
     Check(CVPNPartners(unopened), {data, size});
+    CheckConversion(OldFilter(unopened), {data, size});
+    CheckConversion(OldFilter_NEW(unopened), {data, size});
     return 0;
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "console/strategy/filter.h"
+
+namespace quorvane::console {
+
+// A firewall strategy in a store of version 2.0. It is read in the old form, which has no VPN partners and shorter
+// rules, and written in the current one.
+class OldFilter : public CFilter {
+public:
+    static constexpr size_t kRuleSize = 32;
+
+    explicit OldFilter(ObjectStore& store) : OldFilter(store, kRuleSize) {}
+
+    void DecodDataBuffer(ByteReader& in) override;
+
+protected:
+    OldFilter(ObjectStore& store, size_t rule_size) : CFilter(store), rule_size_(rule_size) {}
+
+private:
+    size_t rule_size_;
+};
+
+// The same for version 2.1, whose rules end with the access time.
+class OldFilter_NEW : public OldFilter {
+public:
+    static constexpr size_t kRuleSize = 36;
+
+    explicit OldFilter_NEW(ObjectStore& store) : OldFilter(store, kRuleSize) {}
+};
+
+}  // namespace quorvane::console

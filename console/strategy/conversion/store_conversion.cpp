@@ -1,0 +1,59 @@
+#include "console/strategy/conversion/store_conversion.h"
+
+#include <fmt/format.h>
+
+#include "console/strategy/conversion/old_filter.h"
+
+namespace quorvane::console {
+
+template <typename Object>
+std::optional<Object> StoreConversion::Read(ObjectId id) {
+    // Loading removes an object whose record was cut off, and a conversion must lose nothing.
+    Bytes record;
+    const RecordTag tag = GetObjectTypeRecord(store_.GetObjectType(id));
+    const bool is_cut_off = store_.ReadObjectRecord(id, tag, record) == Result::BadData;
+    std::optional<Object> object = is_cut_off ? std::nullopt : LoadObject<Object>(store_, id);
+    if (!object) failures_.push_back(fmt::format("\"{}\": Its stored data cannot be read.", store_.GetObjectName(id)));
+    return object;
+}
+
+void StoreConversion::ConvertStrategy(ObjectId id) {
+    std::optional<CFilter> strategy;
+    if (version_ == kStoreVersion20) {
+        strategy = Read<OldFilter>(id);
+    } else {
+        strategy = Read<OldFilter_NEW>(id);
+    }
+    if (!strategy) return;
+    if (const std::optional<Refusal> refusal = strategy->CheckSize())
+        return failures_.push_back(fmt::format("\"{}\": {}", strategy->GetName(), refusal->text));
+
+    if (const ObjectId named = strategy->GetPropertiesId(); store_.GetObjectType(named) == ObjectType::Properties)
+        if (const auto properties = Read<CFilterProperties>(named)) properties_.push_back(*properties);
+    strategies_.push_back(*strategy);
+}
+
+// Version 2.0 allowed blanks in a strategy's name.
+Result StoreConversion::ReplaceFirstBlank(ObjectId strategy) {
+    std::string name = store_.GetObjectName(strategy);
+    const size_t blank = name.find(' ');
+    if (blank == std::string::npos) return Result::Ok;
+    name[blank] = '_';
+    const bool is_taken = store_.FindObjectByName(name, ObjectType::Filter) != kNoObject;
+    return is_taken ? Result::Ok : store_.SetObjectName(strategy, name);
+}
+
+Result StoreConversion::Commit() {
+    return store_.Change([this] {
+        for (CFilterProperties& properties : properties_)
+            if (const Result result = properties.SaveObjectData(); result != Result::Ok) return result;
+        for (CFilter& strategy : strategies_) {
+            Result result = strategy.SaveObjectData();
+            if (result == Result::Ok && version_ == kStoreVersion20) result = ReplaceFirstBlank(strategy.GetId());
+            if (result != Result::Ok) return result;
+        }
+        return store_.SetStoreVersion();
+    });
+}
+
+}  // namespace quorvane::console

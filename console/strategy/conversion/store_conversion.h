@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/strategy/filter.h"
+#include "console/strategy/filter_properties.h"
+
+namespace quorvane::console {
+
+inline constexpr int kStoreVersion20 = 20;
+inline constexpr int kStoreVersion21 = 21;
+
+// Brings the firewall strategies of a store of version 2.0 or 2.1 into the current form. Each keeps its id, name, notes
+// and dates, and its rules as they are, complete or not.
+//
+// Only the version tells the forms apart, so the strategies and the version are written in one change: a conversion
+// that is interrupted has not begun.
+class StoreConversion {
+public:
+    explicit StoreConversion(ObjectStore& store) : store_(store) {}
+
+    // Prepares one strategy for Commit. What cannot be converted is noted in Failures and stays as it is.
+    void ConvertStrategy(ObjectId id);
+    // A failure is reported, and leaves the whole store as it was.
+    Result Commit();
+
+    const std::vector<std::string>& Failures() const { return failures_; }
+
+private:
+    template <typename Object>
+    std::optional<Object> Read(ObjectId id);
+    Result ReplaceFirstBlank(ObjectId strategy);
+
+    ObjectStore& store_;
+    const int version_ = store_.GetStoreVersion();
+    std::vector<CFilterProperties> properties_;
+    std::vector<CFilter> strategies_;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace quorvane::console
