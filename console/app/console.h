@@ -10,6 +10,8 @@
 #include "console/shell/object_store.h"
 #include "console/shell/settings.h"
 #include "console/shell/ui/frame/main_frame.h"
+#include "console/strategy/ui/strategy_commands.h"
+#include "console/strategy/wizard/ui/firewall_wizard.h"
 
 namespace quorvane::console {
 
@@ -28,6 +30,8 @@ struct Console {
     CCommunWnd frame{store, settings};
     RecordWindows records{frame, databases.logs, resolver};
     AgentWindows agents{frame, {databases.names, resolver}};
+    const AgentAccess agent_access = AgentsOfFrame(frame, [this] { return agents.InstallTargets(); });
+    FirewallWizard wizard{store, agent_access};
 };
 
 }  // namespace quorvane::console

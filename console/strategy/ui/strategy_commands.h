@@ -9,7 +9,7 @@ class CCommunWnd;
 // The agents of the main frame's windows.
 AgentAccess AgentsOfFrame(CCommunWnd& frame, GetAgentWindows windows);
 
-// Puts the lists of strategies into the main frame's menus.
+// Puts the list of firewall strategies into the main frame's menus.
 void OfferStrategyLists(CCommunWnd& frame, const AgentAccess& agents);
 
 }  // namespace quorvane::console

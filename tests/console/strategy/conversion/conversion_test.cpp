@@ -1,0 +1,197 @@
+#include "console/strategy/conversion/ui/convert_dialog.h"
+#include "console/strategy/filter.h"
+#include "console/strategy/filter_properties.h"
+#include "platform/address.h"
+#include "tests/support/console/console_fixture.h"
+#include "tests/support/objects/stored_objects.h"
+
+namespace quorvane::test {
+namespace {
+
+using namespace console;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr uint32_t kCreated = 850'000'000;
+constexpr uint32_t kUpdated = 860'000'000;
+constexpr ObjectId kDeleted = 900;
+
+// The record of a strategy as version 2.0 or 2.1 wrote it.
+class OldRecord {
+public:
+    explicit OldRecord(int version, ObjectId properties = kNoObject) : version_(version) {
+        out_.TerminatedText("Ann").U16(properties).U32(kCreated).U32(kUpdated);
+    }
+
+    OldRecord& Rule(ObjectId source, ObjectId destination, ObjectId service, const std::string& comment = {}) {
+        out_.U8(0).U32(source).U32(destination).U16(service).U16(0).U16(0);
+        return EndRule(comment);
+    }
+
+    // From 10.1.2.3, TCP, port 1024 to port 23.
+    OldRecord& PlainRule(ObjectId destination) {
+        out_.U8(1 | 4).BigU32(Ipv4(10, 1, 2, 3)).U32(destination).U16(6).U16(1024).U16(23);
+        return EndRule({});
+    }
+
+    Bytes Take() { return out_.Take(); }
+
+private:
+    OldRecord& EndRule(const std::string& comment) {
+        out_.U32(111).U32(222).U8(0x3E).U16(kActionPass | kActionLog);
+        out_.U16(comment.empty() ? 0 : comment.size() + 1).U32(0xDEADBEEF);
+        if (version_ == 21) out_.U32(45);
+        if (!comment.empty()) out_.TerminatedText(comment);
+        return *this;
+    }
+
+    int version_;
+    ByteWriter out_;
+};
+
+class ConversionTest : public ConsoleTest {
+protected:
+    ConversionTest() { EXPECT_EQ(store_.OpenObjectStore(), Result::Ok); }
+
+    ObjectId AddRecord(ObjectType type, const std::string& name, const Bytes& record) {
+        ObjectId id = kNoObject;
+        EXPECT_EQ(store_.CreateObjectEntry(type, name, id), Result::Ok);
+        EXPECT_EQ(store_.WriteObjectRecord(id, GetObjectTypeRecord(type), record), Result::Ok);
+        return id;
+    }
+    ObjectId AddOld(const std::string& name, const Bytes& record) {
+        return AddRecord(ObjectType::Filter, name, record);
+    }
+    void SetVersion(const std::string& version) { store_.SetSetting("VersionNumber", "Version", "VERSION_" + version); }
+
+    Bytes RecordOf(ObjectId id) {
+        Bytes record;
+        EXPECT_EQ(store_.ReadObjectRecord(id, GetObjectTypeRecord(store_.GetObjectType(id)), record), Result::Ok);
+        return record;
+    }
+
+    static CFilter Named(ObjectStore& store, const std::string& name) {
+        return LoadObject<CFilter>(store, store.FindObjectByName(name, ObjectType::Filter)).value();
+    }
+
+    ObjectStore store_;
+};
+
+TEST_F(ConversionTest, TheConsoleStartsWithEveryStrategyConvertedUnderItsOwnName) {
+    const ObjectId mail = AddHost(store_, "Mail", Ipv4(10, 0, 0, 25));
+    const ObjectId smtp = AddTcpService(store_, "SMTP", 25);
+    CFilterProperties properties(store_);
+    properties.Settings().monitored_networks = {{.address = Ipv4(10, 0, 0, 7)}};
+    ByteWriter current;
+    properties.FillDataBuffer(current);
+    const ByteView old_properties = current.View().first(current.Size() - HalfOpenSettings::kSize);
+    const ObjectId properties_id =
+        AddRecord(ObjectType::Properties, "P", Bytes(old_properties.begin(), old_properties.end()));
+    AddOld("NET1", OldRecord(21, properties_id).Rule(kDeleted, mail, smtp, "first").PlainRule(mail).Take());
+    AddOld("NET2", OldRecord(21).Take());
+    AddOld("X", OldRecord(21).Rule(mail, kNoObject, kNoObject).Take());
+    SetVersion("2.1");
+
+    StartConsole();
+
+    const CFilter net1 = Named(Store(), "NET1");
+    EXPECT_EQ(net1.GetAuthor(), "Ann");
+    EXPECT_EQ(net1.GetCreationDate(), kCreated);
+    EXPECT_EQ(net1.GetPropertiesId(), properties_id);
+    EXPECT_EQ(net1.GetPartnersId(), kNoObject);
+    FilterRule first{{kDeleted}, {mail}, {smtp}, {111, 222, 0x3E}, kActionPass | kActionLog, "first", 45, {}};
+    FilterRule plain = first;
+    plain.source = {.address = Ipv4(10, 1, 2, 3)};
+    plain.service = {.given = ExplicitService{6, 1024, 23}};
+    plain.comment.clear();
+    EXPECT_THAT(net1.Rules(), ElementsAre(first, plain));
+    EXPECT_TRUE(Named(Store(), "NET2").Rules().empty());
+    EXPECT_EQ(Named(Store(), "X").Rules().size(), 1u);
+    EXPECT_EQ(Store().ListObjects(ObjectType::Filter).size(), 3u);
+    EXPECT_EQ(Store().GetStoreVersion(), 22);
+
+    DropConsole();
+    ASSERT_EQ(store_.OpenObjectStore(), Result::Ok);
+    EXPECT_EQ(RecordOf(properties_id), current.Take());
+    StartConsole();
+    EXPECT_THAT(Named(Store(), "NET1").Rules(), ElementsAre(first, plain));
+}
+
+TEST_F(ConversionTest, AConvertedStrategyOpensAndPrints) {
+    const ObjectId mail2 = AddHost(store_, "Mail2", Ipv4(10, 0, 0, 26));
+    const ObjectId mail = AddHost(store_, "Mail", Ipv4(10, 0, 0, 25));
+    const ObjectId smtp = AddTcpService(store_, "SMTP", 25);
+    OldRecord record(21);
+    for (int i = 0; i < 18; ++i) record.Rule(mail2, mail, smtp, "comment");
+    AddOld("NET1", record.PlainRule(mail).Take());
+    SetVersion("2.1");
+    const PdfPrinter printer;
+
+    StartConsole();
+    RunCommand("Firewall strategies", [](QDialog& list) {
+        DriveDialog([&] { Click(list, "Edit"); }, [](QDialog& editor) { Click(editor, "Print"); });
+    });
+
+    ASSERT_EQ(printer.Pages().size(), 2);
+    EXPECT_THAT(printer.Pages()[1].simplified().toStdString(),
+                testing::AllOf(HasSubstr("10.1.2.3"), HasSubstr("Host Mail2 10.0.0.26 Host Mail 10.0.0.25")));
+}
+
+TEST_F(ConversionTest, Version20HasShorterRulesAndBlanksInItsNames) {
+    AddOld("A B C", OldRecord(20).Rule(1, 2, 3, "note").Rule(4, 5, 6).Take());
+    const ObjectId blank = AddOld("D E", OldRecord(20).Take());
+    AddOld("D_E", OldRecord(20).Take());
+    SetVersion("2.0");
+
+    ConvertOlderStore(store_, nullptr);
+
+    const std::vector<FilterRule> rules = Named(store_, "A_B C").Rules();
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules[0].comment, "note");
+    EXPECT_EQ(rules[1].service.object, 6);
+    EXPECT_EQ(rules[1].access_minutes, 0u);
+    EXPECT_EQ(store_.GetObjectName(blank), "D E");
+}
+
+TEST_F(ConversionTest, WhatCannotBeConvertedIsReportedAndKept) {
+    Bytes torn = OldRecord(21).Rule(1, 2, 3, "comment").Take();
+    torn.pop_back();
+    OldRecord many_rules(21);
+    for (int i = 0; i < 600; ++i) many_rules.Rule(1, 2, 3);
+    const Bytes huge = many_rules.Take();
+    const ObjectId torn_id = AddOld("TORN", torn);
+    const ObjectId huge_id = AddOld("HUGE", huge);
+    AddOld("GOOD", OldRecord(21).Rule(1, 2, 3).Take());
+    SetVersion("2.1");
+
+    ConvertOlderStore(store_, nullptr);
+
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::AllOf(HasSubstr("\"TORN\""), HasSubstr("\"HUGE\""))));
+    EXPECT_EQ(RecordOf(torn_id), torn);
+    EXPECT_EQ(RecordOf(huge_id), huge);
+    EXPECT_EQ(Named(store_, "GOOD").Rules().size(), 1u);
+}
+
+TEST_F(ConversionTest, AStoreThatCannotBeWrittenIsConvertedAtTheNextStart) {
+    const Bytes record = OldRecord(21).Rule(1, 2, 3).Take();
+    const ObjectId id = AddOld("NET1", record);
+    SetVersion("2.1");
+    {
+        const UnwritableStore unwritable(store_);
+        DriveDialog([&] { ConvertOlderStore(store_, nullptr); },
+                    [&](QDialog& dialog) {
+                        ASSERT_TRUE(WaitFor([&] { return !messages_.Empty(); }));
+                        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("cannot be written")));
+                        EXPECT_TRUE(dialog.isVisible());
+                        Screenshot(dialog, "conversion");
+                        Click(dialog, "Close");
+                    });
+    }
+    EXPECT_EQ(RecordOf(id), record);
+
+    ConvertOlderStore(store_, nullptr);
+    EXPECT_EQ(Named(store_, "NET1").Rules().size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvane::test
