@@ -9,6 +9,8 @@ pkg_check_modules(Nftables REQUIRED IMPORTED_TARGET libnftables)
 
 if(QUORVANE_DESKTOP)
     find_package(Qt6 REQUIRED COMPONENTS Core Network Widgets PrintSupport Svg Test)
+    # Qt Test would define each test's own folders, which defeats the precompiled header and the compiler cache.
+    set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS QT_TESTLIB_LIB)
     pkg_check_modules(Odbc REQUIRED IMPORTED_TARGET odbc odbcinst)
 endif()
 
