@@ -1,6 +1,6 @@
 #include "agent/app/agent.h"
 
-#include <ranges>
+#include <algorithm>
 
 #include <fmt/printf.h>
 
@@ -147,7 +147,7 @@ void Agent::ShutDown() {
     listener_check_.Stop();
     listener_.StopManagerLink();
     udp_.Stop();
-    for (AgentFacility* facility : started_ | std::views::reverse) facility->Stop();
+    std::for_each(started_.rbegin(), started_.rend(), std::mem_fn(&AgentFacility::Stop));
     ReportStopping("30");
 
     if (phase == AgentPhase::Serving) {

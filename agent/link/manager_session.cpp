@@ -93,10 +93,10 @@ bool ManagerSession::ReadHeader(Bytes& frame) {
     size_t missing = frame.size();
     while (missing > 0) {
         if (!ReadSessionBytes(std::span(frame).last(missing), "Quorvane header")) return false;
-        const auto found = std::ranges::search(frame, emblem);
+        const auto found = std::search(frame.begin(), frame.end(), emblem.begin(), emblem.end());
         // Without a match, the last bytes may yet be the start of one.
         missing =
-            found.empty() ? frame.size() - (emblem.size() - 1) : static_cast<size_t>(found.begin() - frame.begin());
+            found == frame.end() ? frame.size() - (emblem.size() - 1) : static_cast<size_t>(found - frame.begin());
         std::shift_left(frame.begin(), frame.end(), static_cast<ptrdiff_t>(missing));
     }
     return true;
