@@ -25,7 +25,8 @@ std::vector<uint32_t> GetAdapterAddresses() try {
     Netlink kernel;
     const int filtered = kernel.FindInterface(kTapName).value_or(Interface()).index;
     std::vector<OwnAddress> own = kernel.OwnAddresses();
-    std::stable_partition(own.begin(), own.end(), [&](const OwnAddress& one) { return one.interface_index == filtered; });
+    std::stable_partition(own.begin(), own.end(),
+                          [&](const OwnAddress& one) { return one.interface_index == filtered; });
     std::vector<uint32_t> addresses;
     for (const auto& [card, address] : own) {
         if (address >> 24 != kLoopbackAddress >> 24) addresses.push_back(address);

@@ -164,7 +164,8 @@ InterfaceSetup Netlink::ReadSetup(int index) {
         rtnl_route_get_metric(route, RTAX_MTU, &setup.routes.back().mtu);
     });
     // A gateway must be within reach before a route can lead through it.
-    std::stable_partition(setup.routes.begin(), setup.routes.end(), [](const InterfaceRoute& route) { return route.gateway.empty(); });
+    std::stable_partition(setup.routes.begin(), setup.routes.end(),
+                          [](const InterfaceRoute& route) { return route.gateway.empty(); });
     return setup;
 }
 
