@@ -20,6 +20,10 @@ Adapter::Adapter(const DriverConfiguration& configuration)
       taken_(TakeOverCard(card_name_, kMaxReceivedFrame - ethernet::kSize)),
       next_tick_(clock_.Uptime() + kTickPeriod) {
     FollowNetwork();
+    CreateControlDevice();
+}
+
+void Adapter::CreateControlDevice() {
     control_ = ControlServer::Listen(*driver_);
     Require(control_ != nullptr, "create the control device " + ControlSocketPath().string());
 }

@@ -26,6 +26,7 @@ private:
     void IndicateUp(ByteView frame) override { upper_.Put(frame); }
     void SendDown(ByteView frame) override { lower_.Put(frame); }
 
+    void CreateControlDevice();
     Milliseconds LongestSleep(bool ready) const;
     void Relay(Edge& from, bool readable, void (Driver::*examine)(ByteView));
     void Tick();

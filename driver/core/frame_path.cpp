@@ -20,7 +20,7 @@ void FramePath::Attach(Facility facility, FacilityHooks& hooks) {
 
 void FramePath::Run(ChainEntry entry, ByteView bytes) {
     if (bytes.size() + kSpareBytes > copy_.size()) return;
-    std::ranges::copy(bytes, copy_.begin());
+    CopyBytes(bytes, copy_);
     Frame frame{.buffer = MutableByteView(copy_).first(bytes.size() + kSpareBytes),
                 .length = bytes.size(),
                 .medium = state_.medium};

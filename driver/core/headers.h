@@ -37,6 +37,11 @@ void Set(MutableByteView header, Field<T> field, std::type_identity_t<T> value) 
     std::memcpy(header.subspan(field.offset, sizeof value).data(), &value, sizeof value);
 }
 
+// To the start of `place`. The ranges of GCC 12 would copy byte by byte, which costs more than all the filtering.
+inline void CopyBytes(ByteView bytes, MutableByteView place) {
+    std::copy(bytes.begin(), bytes.end(), place.first(bytes.size()).begin());
+}
+
 namespace ethernet {
 constexpr size_t kSize = 14;
 constexpr Field<MacAddress> kDestination{0}, kSource{6};

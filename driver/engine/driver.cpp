@@ -17,6 +17,10 @@ Driver::Driver(FacilityMask installed, FrameSink& sink, const Clock& clock, Medi
       firewall_(state_, backlog_, clock),
       path_(state_, arp_, sink),
       pace_(clock) {
+    FacilityInit();
+}
+
+void Driver::FacilityInit() {
     path_.Attach(Facility::Firewall, firewall_);
     path_.Attach(Facility::Nat, nat_);
     path_.Attach(Facility::Vpn, vpn_);
@@ -30,6 +34,10 @@ void Driver::SetHostAddresses(HostAddresses host) {
 
 bool Driver::ReadyForFrame() {
     RunBacklog();
+    return MayExamine();
+}
+
+bool Driver::MayExamine() {
     return firewall_.HasRoomForFrame() || !pace_.WorthWaiting();
 }
 
@@ -43,7 +51,7 @@ void Driver::MacSend(ByteView frame) {
 }
 
 void Driver::RunBacklog() {
-    for (; !backlog_.Empty() && (firewall_.HasRoomForFrame() || !pace_.WorthWaiting()); backlog_.DropOldest()) {
+    for (; !backlog_.Empty() && MayExamine(); backlog_.DropOldest()) {
         path_.Run(backlog_.Oldest().entry, backlog_.Oldest().frame);
     }
 }

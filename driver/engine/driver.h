@@ -30,10 +30,12 @@ public:
     bool HasQueued(DriverQueue queue) const override;
 
 private:
+    void FacilityInit();
     void PeriodicWork(uint32_t tick);
     IoctlResult IoctlDispatch(IoctlRequest& request);
     IoctlResult BaseIoctl(IoctlRequest& request);
     bool GetVersion(IoctlRequest& request);
+    bool MayExamine();
     void RunBacklog();
 
     DriverState state_;

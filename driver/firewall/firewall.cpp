@@ -17,7 +17,7 @@ FwEventRecord FwBuildEventRecord(const Frame& frame) {
         record.type = Get(frame.Transport(), icmp::kType);
         record.icmp_code = Get(frame.Transport(), icmp::kCode);
     }
-    std::ranges::copy(ReportedPayload(frame), record.payload.begin());
+    CopyBytes(ReportedPayload(frame), record.payload);
     return record;
 }
 

@@ -16,8 +16,8 @@ class Firewall : public FacilityHooks {
 public:
     Firewall(DriverState& state, Backlog& backlog, const Clock& clock);
 
-    Verdict Inbound(Frame& frame) override { return Examine(frame, counters_.inbound); }
-    Verdict Outbound(Frame& frame) override { return Examine(frame, counters_.outbound); }
+    Verdict Inbound(Frame& frame) override { return FwInboundHook(frame); }
+    Verdict Outbound(Frame& frame) override { return FwOutboundHook(frame); }
     IoctlResult FwIoctl(IoctlRequest& request);
 
     void HalfOpenAgeing() { half_open_.HalfOpenAgeing(state_.seconds); }
@@ -30,6 +30,8 @@ public:
 
 private:
     // Filtering, in firewall.cpp.
+    Verdict FwInboundHook(Frame& frame) { return Examine(frame, counters_.inbound); }
+    Verdict FwOutboundHook(Frame& frame) { return Examine(frame, counters_.outbound); }
     Verdict Examine(Frame& frame, FwCounters::Frames& counters);
     void FwMatchRules(Frame& frame, FwEventRecord& record);
     uint16_t ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const;

@@ -7,9 +7,9 @@ namespace quorvane::driver {
 TcpReset::TcpReset(const Frame& syn) : length_(syn.info.link_header_length + kDatagramSize) {
     const MutableByteView datagram = MutableByteView(bytes_).subspan(syn.info.link_header_length, kDatagramSize);
     const MutableByteView segment = datagram.subspan(ipv4::kMinSize);
-    std::ranges::copy(syn.LinkHeaderBytes(), bytes_.begin());
-    std::ranges::copy(syn.Datagram().first(ipv4::kMinSize), datagram.begin());
-    std::ranges::copy(syn.Transport().first(tcp::kMinSize), segment.begin());
+    CopyBytes(syn.LinkHeaderBytes(), bytes_);
+    CopyBytes(syn.Datagram().first(ipv4::kMinSize), datagram);
+    CopyBytes(syn.Transport().first(tcp::kMinSize), segment);
     AdjustLengthField(syn.medium, bytes_, static_cast<int>(kDatagramSize) - syn.info.total_length);
 
     Set(datagram, ipv4::kVersionAndLength, ipv4::kWithoutOptions);

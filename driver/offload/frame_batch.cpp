@@ -93,7 +93,7 @@ std::span<const OffloadedFrame> FrameBatch::Finish() {
 
 MutableByteView FrameBatch::Store(ByteView bytes) {
     const MutableByteView place = MutableByteView(storage_).subspan(used_, bytes.size());
-    std::ranges::copy(bytes, place.begin());
+    CopyBytes(bytes, place);
     used_ += bytes.size();
     return place;
 }

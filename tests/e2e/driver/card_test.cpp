@@ -1,6 +1,9 @@
 #include <linux/if_packet.h>
 #include <net/if.h>
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -221,7 +224,18 @@ TEST_F(DriverOnCard, KeepsOtherUsersAndASecondDriverOut) {
     EXPECT_THAT(Morvi("").output, HasSubstr("Cannot open the TAP device"));
     EXPECT_THAT(Morvi("release").output, HasSubstr("running"));
     EXPECT_EQ(std::filesystem::status(ControlSocketPath()).permissions(), std::filesystem::perms(0600));
-    EXPECT_TRUE(ControlClient::Connect());
+
+    // Not even when the socket's mode has been opened by mistake.
+    std::filesystem::permissions(ControlSocketPath(), std::filesystem::perms::all);
+    const UniqueFd socket_file(open(ControlSocketPath().c_str(), O_PATH | O_CLOEXEC));
+    std::jthread([&] {
+        constexpr uid_t kNobody = 65534;
+        ASSERT_EQ(syscall(SYS_setresuid, kNobody, kNobody, kNobody), 0);  // the library's would change every thread
+        std::optional<ControlClient> client = ControlClient::Connect(fmt::format("/proc/self/fd/{}", socket_file.Get()));
+        ASSERT_TRUE(client);
+        EXPECT_FALSE(client->Call(kIoctlFwClearRules, {}, {}));
+    });
+    EXPECT_TRUE(driver->Call(kIoctlFwClearRules));
 }
 
 TEST_F(DriverOnCard, MovesTheCardsSetupToTheTapAndBack) {

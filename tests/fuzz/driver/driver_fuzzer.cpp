@@ -12,6 +12,9 @@ namespace {
 enum class Step : uint8_t { Inbound, Outbound, OutboundWithRightChecksum, Inject, Control, Wait, Count };
 
 void Configure(LocalDriver& driver) {
+    driver.Must(kIoctlFwClearRules);
+    driver.Must(kIoctlFwResume);
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
     driver.AddRule({.destination = RuleAddresses::Host(Ipv4(10, 1, 0, 5)), .action = kActionPass | kActionEncrypt});
     driver.AddRule({.action = kActionPass});
     driver.Load(HalfOpenSettings{.enabled = 1, .probe_age = 3});
@@ -71,7 +74,8 @@ void CheckClosed(ByteView frame) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quorvane::test;
-    LocalDriver driver;
+    // Making its tables takes far longer than any input does, and what earlier inputs left in them is welcome.
+    static LocalDriver driver;
     Configure(driver);
     for (quorvane::ByteReader in({data, size}); !in.AtEnd();) {
         const auto step = static_cast<Step>(in.U8() % static_cast<uint8_t>(Step::Count));
