@@ -1,6 +1,6 @@
+#include <fcntl.h>
 #include <linux/if_packet.h>
 #include <net/if.h>
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -231,7 +231,8 @@ TEST_F(DriverOnCard, KeepsOtherUsersAndASecondDriverOut) {
     std::jthread([&] {
         constexpr uid_t kNobody = 65534;
         ASSERT_EQ(syscall(SYS_setresuid, kNobody, kNobody, kNobody), 0);  // the library's would change every thread
-        std::optional<ControlClient> client = ControlClient::Connect(fmt::format("/proc/self/fd/{}", socket_file.Get()));
+        std::optional<ControlClient> client =
+            ControlClient::Connect(fmt::format("/proc/self/fd/{}", socket_file.Get()));
         ASSERT_TRUE(client);
         EXPECT_FALSE(client->Call(kIoctlFwClearRules, {}, {}));
     });
