@@ -80,7 +80,7 @@ bool IsChecked(const QWidget& window, const QString& box) {
 
 void Type(QWidget& field, const QString& text) {
     Require(field.isEnabled(), "The field for \"" + text + "\" is disabled");
-    if (auto* address = qobject_cast<gui::AddressField*>(&field)) address->Clear();
+    if (auto* address = dynamic_cast<gui::AddressField*>(&field)) address->Clear();
     field.setFocus();
     QWidget& window = *field.window();
     Press(window, Qt::Key_A, Qt::ControlModifier);

@@ -1,0 +1,22 @@
+#include <fmt/format.h>
+#include "tests/support/lab/host.h"
+#include "tests/support/scratch.h"
+#include <gmock/gmock.h>
+
+namespace quorvane::test {
+namespace {
+
+// The demo's own programs, with the newcomer at the console: objects, strategy, installation, traffic, alert, table.
+TEST(MainRoad, ANewcomerGetsFromTheDemoToAFirstAlert) {
+    Host host;
+    host.SetEnv("DISPLAY", ":none");
+    host.SetEnv("QT_QPA_PLATFORM", "offscreen");
+    host.SetEnv("QT_PLUGIN_PATH", BinDir().parent_path() / "test-bin");
+    host.SetEnv("QT_QPA_GENERIC_PLUGINS", "newcomer");
+    const Outcome demo = host.Run(fmt::format("{}/demo --from {}", Quoted(QUORVANE_SCRIPTS), Quoted(BinDir().string())));
+    EXPECT_TRUE(demo) << demo.output;
+    EXPECT_THAT(demo.output, testing::HasSubstr("The first alert has arrived."));
+}
+
+}  // namespace
+}  // namespace quorvane::test
