@@ -65,11 +65,12 @@ void InList(const QString& command, const Drive& drive) {
 
 void AddHost(QDialog& list, const QString& name, const QString& address) {
     Click(list, "New");
-    DriveDialog([&] { Click(list, "New Host"); }, [&](QDialog& editor) {
-        Type(editor, "Name", name);
-        Type(editor, "IP address", address);
-        Click(editor, "OK");
-    });
+    DriveDialog([&] { Click(list, "New Host"); },
+                [&](QDialog& editor) {
+                    Type(editor, "Name", name);
+                    Type(editor, "Host address or IP name", address);
+                    Click(editor, "OK");
+                });
 }
 
 void InstallStrategy(QDialog& editor) {
@@ -110,12 +111,14 @@ void WalkToFirstAlert() {
         AddHost(list, "outside", "192.0.2.9");
     });
     InList("Firewall strategies", [](QDialog& list) { DriveDialog([&] { Click(list, "New"); }, InstallStrategy); });
-    ASSERT_TRUE(WaitFor([&] { return prompts.told.contains("The strategy has been installed"); })) << prompts.told.join('\n').toStdString();
+    ASSERT_TRUE(WaitFor([&] { return prompts.told.contains("The strategy has been installed"); }))
+        << prompts.told.join('\n').toStdString();
 
     EXPECT_THAT(Fetch("http://192.0.2.9/").toStdString(), HasSubstr("Hello from outside, port 80"));
     auto& alerts = Find<QAbstractItemView>(MainWindow(), "Alerts");
     ASSERT_TRUE(WaitFor([&] { return ColumnTexts(alerts).contains("gateway"); }));
-    EXPECT_THAT(RowTexts(alerts, 0).mid(2, 4), ElementsAre("Notification indicated in rule.", "10.0.0.5", "192.0.2.9", "http"));
+    EXPECT_THAT(RowTexts(alerts, 0).mid(2, 4),
+                ElementsAre("Notification indicated in rule.", "10.0.0.5", "192.0.2.9", "http"));
     ExpectStoredAlert();
     Screenshot(MainWindow(), "first-alert");
     std::cout << "The first alert has arrived." << std::endl;

@@ -1,7 +1,8 @@
 #include <fmt/format.h>
+#include <gmock/gmock.h>
+
 #include "tests/support/lab/host.h"
 #include "tests/support/scratch.h"
-#include <gmock/gmock.h>
 
 namespace quorvane::test {
 namespace {
@@ -13,7 +14,8 @@ TEST(MainRoad, ANewcomerGetsFromTheDemoToAFirstAlert) {
     host.SetEnv("QT_QPA_PLATFORM", "offscreen");
     host.SetEnv("QT_PLUGIN_PATH", BinDir().parent_path() / "test-bin");
     host.SetEnv("QT_QPA_GENERIC_PLUGINS", "newcomer");
-    const Outcome demo = host.Run(fmt::format("{}/demo --from {}", Quoted(QUORVANE_SCRIPTS), Quoted(BinDir().string())));
+    const Outcome demo =
+        host.Run(fmt::format("{}/demo --from {}", Quoted(QUORVANE_SCRIPTS), Quoted(BinDir().string())));
     EXPECT_TRUE(demo) << demo.output;
     EXPECT_THAT(demo.output, testing::HasSubstr("The first alert has arrived."));
 }
