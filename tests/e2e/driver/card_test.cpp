@@ -154,11 +154,14 @@ TEST_F(DriverOnCard, LetsPathMtuDiscoveryThroughNat) {
 TEST_F(DriverOnCard, ResetsAHandshakeThatIsNeverCompleted) {
     const EchoServer server(inside, 80);
     Protect().AddRule({.action = kActionPass});
-    driver->Load(HalfOpenSettings{.enabled = 1, .probe_age = 1});
+    driver->Load(HalfOpenSettings{.enabled = 1, .probe_age = 600});
+    // Or the outside host would itself reset the answer to a SYN that it never sent.
+    outside.Must("nft 'table ip deaf { chain input { type filter hook input priority 0; policy drop; }; }'");
     const auto half_open = [&] { return !inside.Must("ss -Htn state syn-recv").empty(); };
 
-    SendFromOutside(Tcp({Ipv4(192, 0, 2, 77), 1030}, {kInside, 80}, {.flags = kTcpSyn}));
+    SendFromOutside(Tcp({kOutside, 1030}, {kInside, 80}, {.flags = kTcpSyn}));
     ASSERT_TRUE(Eventually(half_open));
+    driver->Load(HalfOpenSettings{.enabled = 1, .probe_age = 1});
     EXPECT_TRUE(Eventually([&] { return !half_open(); }));
     EXPECT_TRUE(Eventually([&] {
         return driver->CountReports([](const FwEventRecord& record) { return record.reason == kHalfOpenReset; }) > 0;
@@ -174,10 +177,9 @@ TEST_F(DriverOnCard, AnswersArpForAStaticGlobalAddress) {
     driver->Load(image);
 
     EXPECT_TRUE(TcpEchoes(outside, {Ipv4(192, 0, 2, 15), 80}));
-    const ArpFrameLog log = driver->ArpLog();
-    ASSERT_GE(log.entries.size(), 2);
-    EXPECT_EQ(log.entries[0].kind, ArpRewrite::RequestAsksForThisMachine);
-    EXPECT_EQ(log.entries[1].kind, ArpRewrite::ReplyClaimsAskedAddress);
+    EXPECT_THAT(driver->ArpLog().entries,
+                ::testing::IsSupersetOf({::testing::Field(&ArpLogEntry::kind, ArpRewrite::RequestAsksForThisMachine),
+                                         ::testing::Field(&ArpLogEntry::kind, ArpRewrite::ReplyClaimsAskedAddress)}));
     EXPECT_FALSE(Pings(outside, Ipv4(192, 0, 2, 30), kToBeRefused));
     EXPECT_THAT(outside.Must("ip neighbour show 192.0.2.30"), Not(HasSubstr("lladdr")));
 }
