@@ -50,6 +50,27 @@ TEST_F(Firewall, AStrategyPassesAndReportsAlsoAfterTheAgentIsKilled) {
     EXPECT_TRUE(ComesToShow("-s1", " 100=Permanent"));
 }
 
+TEST_F(Firewall, AnAlertRuleIsReportedOnceToObserversAndTheInstalledReceivers) {
+    const EchoServer telnet(outside, 23);
+    const UniqueFd receiver = outside.In([] { return OpenUdp({kOutside, kDefaultAgentUdpPort}); });
+    Manager observer = quorvane->Session(Role::Observer);
+    AgentRule watched = Outwards(23);
+    watched.action |= kActionAlert;
+    properties.alert_receivers = {{.address = kOutside}};
+    Install({watched});
+    for (const uint32_t client : {kInside, kInside, kSecondInside})
+        EXPECT_TRUE(TcpEchoes(inside, {kOutside, 23}, 10, {client}));
+
+    std::vector<uint32_t> clients;
+    while (clients.size() < 2) {
+        const AlertRecord alert = observer.NextAlert();
+        if (alert.destination_port == 23) clients.push_back(alert.source);
+    }
+    EXPECT_THAT(clients, ElementsAre(kInside, kSecondInside));
+    EXPECT_EQ(WaitReadable(receiver.Get(), kToPass), IoResult::Done);
+    EXPECT_EQ(AwaitEvent(LogId::AlertSent).misc, 12);
+}
+
 TEST_F(Firewall, TemporaryRulesAndSuspensionTakeEffectAtOnce) {
     Install({Outwards(80)});
     const AgentRule drop{.source = RuleAddresses::Host(kInside), .action = kActionIgnore};
