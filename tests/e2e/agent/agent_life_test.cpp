@@ -1,8 +1,11 @@
-// The agent program, from its start to its stop, on a host without a driver.
+// The agent program, from its start to its stop.
 
 #include <gmock/gmock.h>
 
+#include "common/install_directory.h"
+#include "platform/control_server.h"
 #include "platform/socket.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gateway/gateway.h"
 
 namespace quorvane::test {
@@ -73,6 +76,38 @@ TEST_F(AgentLife, APortInUseFailsTheStart) {
         EXPECT_THAT(agent.Output(), HasSubstr(text));
         EXPECT_FALSE(std::filesystem::exists(gateway.File("QuorSyst.ini")));
     }
+}
+
+TEST_F(AgentLife, AMissingOrAnotherDriverFailsTheStart) {
+    const ScopedEnv installation = gateway.Enter();
+    ASSERT_TRUE(DriverParametersKey().Set(kInstallSetValue, kAllFacilities));
+    Job without = RunAgent();
+    EXPECT_EQ(without.Finish(), 1);
+    EXPECT_THAT(without.Output(), HasSubstr("Error opening the Quorvane driver \"MORVI\""));
+
+    struct NewerDriver : ControlHandler {
+        Reply DeviceControlDispatch(uint32_t, ByteView, size_t) override { return {ControlStatus::Success, version}; }
+        bool HasQueued(DriverQueue) const override { return false; }
+        const Bytes version = {0x21, 0x02, 0, 0};
+    } driver;
+    const auto server = ControlServer::Listen(driver);
+    Job beside = RunAgent();
+    ASSERT_TRUE(Eventually([&] {
+        server->Serve();
+        return !beside.Child().Running();
+    }));
+    EXPECT_EQ(beside.Finish(), 1);
+    EXPECT_THAT(beside.Output(), HasSubstr("VersionID=2.21 instead of 2.20"));
+}
+
+TEST(AgentFacilities, OnlyTheInstalledOnesAreOffered) {
+    ProtectedSite site(MaskOf(Facility::Firewall));
+    EXPECT_THAT(site.quorvane.Agent().Output(), HasSubstr("------ Network Address Translation (NAT) has not been installed"));
+    Manager commander = site.quorvane.Commander();
+    EXPECT_EQ(commander.Ask(Request::GetFwCounters).header.facilities, MaskOf(Facility::Firewall));
+    EXPECT_EQ(commander.Ask(Request::LoadNatMainSettings).code, Reply::DriverAbsent);
+    EXPECT_EQ(site.quorvane.Session(Role::Observer).Ask(Request::LoadNatMainSettings).code, Reply::PrivilegeTooLow);
+    EXPECT_EQ(site.quorvane.Session(Role::RemoteDiagnostics).Ask(Request::LoadFwFilter).code, Reply::PrivilegeTooLow);
 }
 
 TEST_F(AgentLife, SwitchesShowTheUsageAndUnlockTheKeyboard) {
