@@ -102,7 +102,8 @@ TEST_F(AgentLife, AMissingOrAnotherDriverFailsTheStart) {
 
 TEST(AgentFacilities, OnlyTheInstalledOnesAreOffered) {
     ProtectedSite site(MaskOf(Facility::Firewall));
-    EXPECT_THAT(site.quorvane.Agent().Output(), HasSubstr("------ Network Address Translation (NAT) has not been installed"));
+    EXPECT_THAT(site.quorvane.Agent().Output(),
+                HasSubstr("------ Network Address Translation (NAT) has not been installed"));
     Manager commander = site.quorvane.Commander();
     EXPECT_EQ(commander.Ask(Request::GetFwCounters).header.facilities, MaskOf(Facility::Firewall));
     EXPECT_EQ(commander.Ask(Request::LoadNatMainSettings).code, Reply::DriverAbsent);
