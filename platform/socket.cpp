@@ -16,6 +16,7 @@ namespace quorvane {
 namespace {
 
 constexpr int kSocketFlags = SOCK_NONBLOCK | SOCK_CLOEXEC;
+constexpr int kRawBufferSize = 2 << 20;
 
 UniqueFd NewSocket(int family, int type, int protocol = 0) {
     return UniqueFd(socket(family, type | kSocketFlags, protocol));
@@ -155,7 +156,11 @@ UniqueFd OpenUdp(Endpoint local) {
 
 UniqueFd OpenRawIp(uint8_t protocol) {
     UniqueFd socket = NewSocket(AF_INET, SOCK_RAW, protocol);
-    return KeptIf(socket && SetOption(socket, IPPROTO_IP, IP_MTU_DISCOVER, IP_PMTUDISC_DONT), socket);
+    if (!socket) return {};
+    // This one socket carries the bursts of many connections. Where it may not grow, the usual size still works.
+    SetOption(socket, SOL_SOCKET, SO_RCVBUFFORCE, kRawBufferSize);
+    SetOption(socket, SOL_SOCKET, SO_SNDBUFFORCE, kRawBufferSize);
+    return KeptIf(SetOption(socket, IPPROTO_IP, IP_MTU_DISCOVER, IP_PMTUDISC_DONT), socket);
 }
 
 bool SendDatagram(int socket, Endpoint receiver, ByteView bytes) {

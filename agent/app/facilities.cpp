@@ -5,6 +5,7 @@
 #include "agent/auth/authentication.h"
 #include "agent/firewall/firewall_facility.h"
 #include "agent/nat/nat_facility.h"
+#include "agent/vpn/vpn_facility.h"
 
 namespace quorvane::agent {
 
@@ -15,6 +16,7 @@ FacilityList MakeFacilities(const AgentServices& agent, const AgentPorts& ports)
     Firewall& firewall = firewall_facility->Components();
     facilities.push_back(std::move(firewall_facility));
     facilities.push_back(std::make_unique<NatFacility>(agent));
+    facilities.push_back(std::make_unique<VpnFacility>(agent, ports.udp, firewall.installer, firewall.hooks));
     facilities.push_back(
         std::make_unique<Authentication>(agent, ports.tcp, ports.udp, firewall.temp_rules, firewall.hooks));
     facilities.push_back(std::make_unique<DialupFacility>(agent));

@@ -10,10 +10,6 @@
 namespace quorvane::agent {
 namespace {
 
-constexpr size_t kMaxReceivers = 16;
-constexpr size_t kShortestDatagram = 9;
-constexpr size_t kLongestDatagram = 6999;
-constexpr size_t kSyncCodeSize = 4;
 constexpr Milliseconds kPortCheckPeriod{1000};
 
 }  // namespace
@@ -31,16 +27,9 @@ bool UdpLink::Start() {
 
 void UdpLink::Stop() {
     if (thread_.joinable()) thread_.join();
+    receivers_.Clear();
     const std::lock_guard lock(mutex_);
     socket_.Reset();
-    registrations_.clear();
-}
-
-bool UdpLink::RegisterUdpReceiver(uint32_t code, Receiver receiver) {
-    const std::lock_guard lock(mutex_);
-    if (registrations_.size() == kMaxReceivers) return false;
-    registrations_.push_back({code, std::move(receiver)});
-    return true;
 }
 
 bool UdpLink::Qv_InsertToOut(ByteView datagram, Endpoint receiver) {
@@ -56,7 +45,7 @@ void UdpLink::UDP_Communication() {
     std::array<uint8_t, kLongestDatagram> buffer;
     while (WaitReadable(socket_.Get(), kPortCheckPeriod, &agent_.state.Stopping()) != IoResult::Stopped) {
         const auto datagram = ReceiveDatagram(socket_.Get(), buffer);
-        if (datagram && datagram->size >= kShortestDatagram && datagram->size <= kLongestDatagram) {
+        if (datagram && datagram->size >= ReceiverTable::kShortestMessage && datagram->size <= kLongestDatagram) {
             Dispatch(ByteView(buffer).first(datagram->size), datagram->sender);
         }
         FollowConfiguredPort();
@@ -78,14 +67,7 @@ void UdpLink::Dispatch(ByteView datagram, Endpoint sender) {
         PrintInfo(
             fmt::sprintf("CR UDP Frame is received, len = %d; t-%d  ", datagram.size(), agent_.clock.Uptime().count()));
     }
-    const uint32_t code = ByteReader(datagram.subspan(kSyncCodeSize)).BigU32();
-    // A copy, since a receiver may well send.
-    std::unique_lock lock(mutex_);
-    const std::vector<Registration> registrations = registrations_;
-    lock.unlock();
-    for (const Registration& registration : registrations) {
-        if (registration.code == code) registration.receiver(datagram, sender);
-    }
+    receivers_.Dispatch(datagram, sender);
 }
 
 }  // namespace quorvane::agent

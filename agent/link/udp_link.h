@@ -1,12 +1,11 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 #include "agent/core/agent_facility.h"
+#include "agent/link/receiver_table.h"
 #include "platform/address.h"
 
 namespace quorvane::agent {
@@ -15,9 +14,6 @@ namespace quorvane::agent {
 // and alerts.
 class UdpLink {
 public:
-    // Runs on the link's thread, and gets the whole datagram.
-    using Receiver = std::function<void(ByteView datagram, Endpoint sender)>;
-
     // The VPN's debug switches.
     std::atomic<bool> trace_received = false;
     std::atomic<bool> trace_sent = false;
@@ -28,17 +24,14 @@ public:
     void Stop();  // once the agent no longer runs; no receiver is called afterwards
 
     // For the datagrams with this control-message code. False when sixteen are registered.
-    bool RegisterUdpReceiver(uint32_t code, Receiver receiver);
+    bool RegisterUdpReceiver(uint32_t code, ReceiverTable::Receiver receiver) {
+        return receivers_.Register(code, std::move(receiver));
+    }
 
     // Never waits: the socket's buffer is the queue. False when the link is down or the datagram was not taken.
     bool Qv_InsertToOut(ByteView datagram, Endpoint receiver);
 
 private:
-    struct Registration {
-        uint32_t code;
-        Receiver receiver;
-    };
-
     void UDP_Communication();
     void FollowConfiguredPort();
     void Dispatch(ByteView datagram, Endpoint sender);
@@ -47,7 +40,7 @@ private:
     std::mutex mutex_;
     UniqueFd socket_;  // replaced only by the link's thread, under the mutex
     uint16_t port_ = 0;
-    std::vector<Registration> registrations_;
+    ReceiverTable receivers_;
     std::jthread thread_;
 };
 

@@ -1,0 +1,59 @@
+#include "agent/vpn/partner_resolver.h"
+
+#include "agent/core/installed_file.h"
+#include "agent/vpn/crypt_file.h"
+
+namespace quorvane::agent {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Partners tell keys apart by the second in which they were made, so the first must not share it with the last one
+// before a restart.
+constexpr Milliseconds kStartDelay = 1s;
+constexpr Milliseconds kAnnouncementPeriod = 30s;
+constexpr Milliseconds kLongestWait = 70ms;
+
+}  // namespace
+
+bool PartnerResolver::Listen() {
+    return udp_.RegisterUdpReceiver(fmt::underlying(TlvCode::PartnerResolution),
+                                    [this](ByteView message, Endpoint) { messages_.Offer(ToBytes(message)); });
+}
+
+void PartnerResolver::Cr_AgentResoluter() {
+    if (!agent_.state.Pause(kStartDelay)) return;
+    while (messages_.IsOpen()) {
+        // The reload comes between the wait and the message, which may be from a partner installed just now.
+        const std::optional<Bytes> message = messages_.Pop(kLongestWait);
+        if (reload_.exchange(false)) ReloadPartners();
+        if (agent_.clock.Uptime() >= next_announcement_) Announce();
+        if (const auto alert = message ? keys_.HandleResolution(*message) : std::nullopt) {
+            agent_.alerts.QueueAlert(*alert);
+        }
+        if (keys_.TakeChange()) WriteBackDigests();
+    }
+}
+
+void PartnerResolver::ReloadPartners() {
+    const std::unique_lock lock = installer_.LockStrategy();
+    keys_.LoadPartners(ReadCryptFile().value_or(CryptFile()).properties);
+    next_announcement_ = agent_.clock.Uptime();
+}
+
+void PartnerResolver::Announce() {
+    next_announcement_ = agent_.clock.Uptime() + kAnnouncementPeriod;
+    const auto [message, partners] = keys_.Announce();
+    for (const uint32_t partner : partners) udp_.Qv_InsertToOut(message, {partner, kDefaultAgentUdpPort});
+}
+
+void PartnerResolver::WriteBackDigests() {
+    const std::unique_lock lock = installer_.LockStrategy();
+    const std::optional<CryptFile> stored = ReadCryptFile();
+    if (!stored) return;
+    CryptFile file = *stored;
+    keys_.FillInKeys(file.properties);
+    if (file != stored) WriteInstalledFile(kCryptPropertiesFile, EncodeCryptFile(file));
+}
+
+}  // namespace quorvane::agent
