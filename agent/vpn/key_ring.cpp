@@ -38,7 +38,8 @@ void KeyRing::LoadPartners(const CryptProperties& properties) {
     vpn_id_ = properties.vpn_id;
     address_ = properties.address;
     partners_.clear();
-    for (const VpnPartnerItem& partner : properties.partners) partners_.emplace(partner.address, Partner{partner.vpn_id});
+    for (const VpnPartnerItem& partner : properties.partners)
+        partners_.emplace(partner.address, Partner{partner.vpn_id});
     changed_ = true;
 }
 
@@ -102,7 +103,8 @@ AlertId KeyRing::Accept(Partner& partner, const PartnerResolution& resolution) {
     if ((offer->provider_mask & kOwnProviderMask) == 0) return AlertId::IncompatibleCryptoProvider;
 
     if (const std::optional<crypto::PublicKey> key = crypto::PublicKey::Import(offer->blob)) {
-        partner.key = {*key, Get_Digest(offer->blob), resolution.key_time, offer->provider_mask | kOwnProviderMask, now};
+        partner.key = {*key, Get_Digest(offer->blob), resolution.key_time, offer->provider_mask | kOwnProviderMask,
+                       now};
         changed_ = true;
         PrintInfo(fmt::sprintf("Public key for %s is accepted. ", hostadtoa(resolution.sender)));
     }

@@ -33,7 +33,8 @@ ReceiveAssociations::Association* ReceiveAssociations::AssociationFor(const Enci
     // The key itself tells whether it is new. Going by its number, a forged key under the right number would shut
     // out the real one for good.
     Association& association = entry->second;
-    if (frame.session_key.empty() || std::ranges::equal(frame.session_key, association.imported_key)) return &association;
+    if (frame.session_key.empty() || std::ranges::equal(frame.session_key, association.imported_key))
+        return &association;
     std::optional<crypto::SessionKey> key = ImportKey(frame);
     if (!key) return nullptr;
     association.key = std::move(*key);

@@ -1,11 +1,10 @@
 // One TCP stream each way through a gateway with 1000 rules: the driver beside nftables. Needs root.
 
-#include <regex>
-
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include "bench/driver/long_strategy.h"
+#include "bench/lab_measures.h"
 #include "tests/support/driver/running_driver.h"
 #include "tests/support/lab/site.h"
 
@@ -16,24 +15,12 @@ constexpr int kRules = 1000;
 
 enum class Filter { Nftables, NftablesTracking, Driver, DriverWithNat };
 
-double NumberIn(const std::string& text, const char* pattern) {
-    std::smatch match;
-    return std::regex_search(text, match, std::regex(pattern)) ? std::stod(match[1]) : 0;
-}
-
 void LoadNftables(const Host& gateway, bool tracking) {
     std::string rules = tracking ? "ct state established accept\n" : "";
     for (int number = 1; number < kRules; ++number) rules += "ip saddr " + hostadtoa(BarredHost(number)) + " drop\n";
     gateway.Must(fmt::format(
         "nft -f - <<END\ntable ip bench {{ chain through {{ type filter hook forward priority 0\n{}accept\n}}\n}}\nEND",
         rules));
-}
-
-double Gigabits(const Site& site, std::string_view options) {
-    const Job server = site.outside.Start("exec iperf3 --server --forceflush");
-    if (!server.WaitForOutput("listening")) return 0;
-    const std::string report = site.inside.Must(fmt::format("iperf3 -c 192.0.2.9 -t 3 -f m {}", options));
-    return NumberIn(report, R"(([0-9.]+) Mbits/sec +receiver)") / 1000;
 }
 
 void Throughput(benchmark::State& state, Filter filter) {
@@ -55,10 +42,9 @@ void Throughput(benchmark::State& state, Filter filter) {
     }
 
     for (auto _ : state) {
-        state.counters["out Gbit/s"] = Gigabits(site, "");
-        state.counters["in Gbit/s"] = Gigabits(site, "--reverse");
-        state.counters["ping ms"] =
-            NumberIn(site.inside.Must("ping -qc 200 -i 0.002 192.0.2.9"), "= [0-9.]+/([0-9.]+)/");
+        state.counters["out Gbit/s"] = StreamMegabits(site.inside, site.outside, Site::kOutside) / 1000;
+        state.counters["in Gbit/s"] = StreamMegabits(site.inside, site.outside, Site::kOutside, "--reverse") / 1000;
+        state.counters["ping ms"] = PingMilliseconds(site.inside, Site::kOutside);
     }
     const FwCounters counters = driver ? driver->FirewallCounts() : FwCounters{};
     state.counters["refused"] = counters.inbound.refused + counters.outbound.refused;

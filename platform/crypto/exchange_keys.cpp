@@ -115,7 +115,8 @@ std::optional<Bytes> PublicKey::ExportSessionKey(const SessionKey& key) const {
 std::optional<KeyPair> KeyPair::Generate() {
     const Provider* provider = LoadProvider();
     if (provider == nullptr) return std::nullopt;
-    const std::shared_ptr<EVP_PKEY> key = Shared(EVP_PKEY_Q_keygen(provider->context, nullptr, "RSA", size_t{kOwnBits}));
+    const std::shared_ptr<EVP_PKEY> key =
+        Shared(EVP_PKEY_Q_keygen(provider->context, nullptr, "RSA", size_t{kOwnBits}));
     BIGNUM* read = nullptr;
     if (!key || EVP_PKEY_get_bn_param(key.get(), OSSL_PKEY_PARAM_RSA_N, &read) != 1) return std::nullopt;
     const Number modulus(read);

@@ -69,7 +69,8 @@ TEST(ExchangeKeys, EveryFieldOfAPublicKeyIsChecked) {
 
     const auto of_bits = [&](uint32_t bits) {
         ByteWriter out;
-        return PublicKey::Import(out.Append(ByteView(blob).first(12)).U32(bits).U32(3).Append(Bytes(bits / 8, 0xFF)).View());
+        return PublicKey::Import(
+            out.Append(ByteView(blob).first(12)).U32(bits).U32(3).Append(Bytes(bits / 8, 0xFF)).View());
     };
     EXPECT_FALSE(of_bits(504));
     EXPECT_FALSE(of_bits(2056));
