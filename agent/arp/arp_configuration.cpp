@@ -1,9 +1,8 @@
 #include "agent/arp/arp_configuration.h"
 
-#include <fmt/format.h>
-
 #include "platform/address.h"
 #include "platform/text.h"
+#include "protocol/arp_file.h"
 
 namespace quorvane::agent {
 namespace {
@@ -13,7 +12,7 @@ constexpr size_t kShortestRange = 15;
 constexpr size_t kDefaultAnswerLength = 4;
 
 std::string CommonValue(const IniFile& file, std::string_view key) {
-    return file.Get("Common", key).value_or("");
+    return file.Get(arp_file::kCommon, key).value_or("");
 }
 
 // The other usable address of the smallest network around the router.
@@ -36,8 +35,8 @@ std::optional<ArpRange> ParseRange(std::string_view text) {
 
 ArpDriverConfig ReadArpConfiguration(const IniFile& file) {
     ArpDriverConfig config{.configured = true};
-    const std::string virtual_text = CommonValue(file, "Virt_Router_IP_Address");
-    const std::string real_text = CommonValue(file, "Real_Router_IP_Address");
+    const std::string virtual_text = CommonValue(file, arp_file::kVirtualRouterKey);
+    const std::string real_text = CommonValue(file, arp_file::kRealRouterKey);
     if (std::min(virtual_text.size(), real_text.size()) < kShortestAddress) return config;
     const std::optional<uint32_t> virtual_router = ParseLenientAddress(virtual_text);
     const std::optional<uint32_t> real_router = ParseLenientAddress(real_text);
@@ -46,11 +45,12 @@ ArpDriverConfig ReadArpConfiguration(const IniFile& file) {
 
     config.real_router = *real_router;
     config.own_address =
-        ParseLenientAddress(CommonValue(file, "QuorvaneIPAddress")).value_or(NeighbourOf(*real_router));
+        ParseLenientAddress(CommonValue(file, arp_file::kAdapterKey)).value_or(NeighbourOf(*real_router));
     config.default_answer =
-        UpperCase(CommonValue(file, "DefaultARP").substr(0, kDefaultAnswerLength)).find("YES") != std::string::npos;
-    for (size_t number = 1; number <= ArpDriverConfig::kMaxRanges; ++number) {
-        const std::string text = file.Get("AddressGroup", fmt::format("IP{}", number)).value_or("");
+        UpperCase(CommonValue(file, arp_file::kDefaultArpKey).substr(0, kDefaultAnswerLength)).find("YES") !=
+        std::string::npos;
+    for (size_t index = 0; index < ArpDriverConfig::kMaxRanges; ++index) {
+        const std::string text = file.Get(arp_file::kRanges, arp_file::RangeKey(index)).value_or("");
         if (const std::optional<ArpRange> range = ParseRange(text)) config.ranges.push_back(*range);
     }
     return config;

@@ -5,8 +5,6 @@
 
 namespace quorvane::agent {
 
-constexpr std::string_view kArpSettingsFile = "ARPQUORV.INI";
-
 // The block is always a configured one, whatever the file lacks: without it the driver passes no ARP at all.
 ArpDriverConfig ReadArpConfiguration(const IniFile& file);
 

@@ -5,6 +5,7 @@
 #include "agent/arp/arp_configuration.h"
 #include "agent/core/installed_file.h"
 #include "platform/address.h"
+#include "protocol/arp_file.h"
 
 namespace quorvane::agent {
 namespace {
@@ -54,7 +55,7 @@ bool ArpFacility::Start() {
 
 bool ArpFacility::SendArpConfiguration() const {
     return driver_.SetArpConfig(
-        ReadArpConfiguration(IniFile::Load(InstalledFile(kArpSettingsFile)).value_or(IniFile())));
+        ReadArpConfiguration(IniFile::Load(InstalledFile(arp_file::kName)).value_or(IniFile())));
 }
 
 void ArpFacility::ARP_MainThread() const {

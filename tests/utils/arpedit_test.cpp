@@ -51,6 +51,7 @@ TEST_F(Tarvedit, WritesRangesAtOnceAndAddressesOnOk) {
     ClickCell(Find<QListWidget>(dialog), 1);
     Click(dialog, "<-- Remove");
     EXPECT_EQ(TextOf(dialog, "End IP address"), "10.2.0.1");
+    EXPECT_TRUE(HasFocus(dialog, "Start IP address"));
     Click(dialog, "Ok");
     EXPECT_EQ(
         Stored(),

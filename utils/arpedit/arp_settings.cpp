@@ -8,24 +8,17 @@
 #include "platform/address.h"
 #include "platform/ini_file.h"
 #include "platform/text.h"
+#include "protocol/arp_file.h"
 
 namespace quorvane::arpedit {
 namespace {
 
-constexpr std::string_view kCommon = "Common";
-constexpr std::string_view kRanges = "AddressGroup";
-constexpr std::string_view kGatewayKey = "Virt_Router_IP_Address";
-constexpr std::string_view kRouterKey = "Real_Router_IP_Address";
-constexpr std::string_view kDefaultArpKey = "DefaultARP";
+using namespace arp_file;
 
 std::istringstream Words(std::string_view text, char separator) {
     std::string blanked(text);
     std::ranges::replace(blanked, separator, ' ');
     return std::istringstream(blanked);
-}
-
-std::string RangeKey(size_t index) {
-    return fmt::format("IP{}", index + 1);
 }
 
 std::optional<AddressRange> ParseRange(std::string_view text) {
@@ -56,9 +49,9 @@ std::optional<ArpSettings> ReadARPProcessorINIFile(const std::filesystem::path& 
     const auto address = [&](std::string_view key, const char* fallback) {
         return StringToIPAddress(ini->Get(kCommon, key).value_or(fallback));
     };
-    ArpSettings settings{.adapter = address("QuorvaneIPAddress", "1.1.1.1"),
-                         .default_gateway = address(kGatewayKey, "192.168.1.2"),
-                         .router = address(kRouterKey, "0.0.0.1"),
+    ArpSettings settings{.adapter = address(kAdapterKey, "1.1.1.1"),
+                         .default_gateway = address(kVirtualRouterKey, "192.168.1.2"),
+                         .router = address(kRealRouterKey, "0.0.0.1"),
                          .default_arp = EqualIgnoringCase(ini->Get(kCommon, kDefaultArpKey).value_or(""), "YES")};
     for (size_t i = 0; i < kMostRanges; ++i) {
         if (const auto range = ParseRange(ini->Get(kRanges, RangeKey(i)).value_or("")))
@@ -70,8 +63,8 @@ std::optional<ArpSettings> ReadARPProcessorINIFile(const std::filesystem::path& 
 bool WriteARPProcessorINIFile(const std::filesystem::path& path, const ArpSettings& settings) {
     std::optional<IniFile> ini = IniFile::Load(path);
     if (!ini) return false;
-    ini->Set(kCommon, kGatewayKey, hostadtoa(settings.default_gateway));
-    ini->Set(kCommon, kRouterKey, hostadtoa(settings.router));
+    ini->Set(kCommon, kVirtualRouterKey, hostadtoa(settings.default_gateway));
+    ini->Set(kCommon, kRealRouterKey, hostadtoa(settings.router));
     ini->Set(kCommon, kDefaultArpKey, settings.default_arp ? "YES" : "NO");
     ini->RemoveSection(kRanges);
     for (size_t i = 0; i < settings.ranges.size(); ++i) {

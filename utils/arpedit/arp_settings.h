@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "protocol/arp_records.h"
+
 namespace quorvane::arpedit {
 
-constexpr std::string_view kArpFileName = "ARPQUORV.INI";
-constexpr size_t kMostRanges = 256;  // all that the agent reads
+constexpr size_t kMostRanges = ArpDriverConfig::kMaxRanges;
 
 struct AddressRange {
     uint32_t start = 0;

@@ -8,6 +8,7 @@
 #include "platform/installation.h"
 #include "platform/messages/message_box.h"
 #include "platform/text.h"
+#include "protocol/arp_file.h"
 #include "utils/arpedit/ui/tarvedit_dialog.h"
 
 using namespace quorvane;
@@ -15,7 +16,7 @@ using namespace quorvane;
 namespace {
 
 std::optional<std::filesystem::path> FindSettingsFile() {
-    if (auto installed = MakeFullFileName(arpedit::kArpFileName)) return installed;
+    if (auto installed = MakeFullFileName(arp_file::kName)) return installed;
     const std::filesystem::path folder = DesktopFileDir();
     if (folder.empty()) {
         ShowError("Error finding the target directory.");
@@ -25,7 +26,7 @@ std::optional<std::filesystem::path> FindSettingsFile() {
         "The Quorvane Agent has not yet been installed on this computer.\n"
         "The configuration file will be written in the following directory:\n" +
         folder.string());
-    return folder / arpedit::kArpFileName;
+    return folder / arp_file::kName;
 }
 
 }  // namespace

@@ -85,7 +85,8 @@ void CTarveditDlg::AddRangeGroup() {
     add->setEnabled(false);
     remove->setEnabled(false);
     connect(start_, &QLineEdit::textChanged, add, [add](const QString& text) { add->setEnabled(!text.isEmpty()); });
-    connect(list_, &QListWidget::currentRowChanged, remove, [remove](int row) { remove->setEnabled(row >= 0); });
+    connect(list_, &QListWidget::itemSelectionChanged, remove,
+            [this, remove] { remove->setEnabled(!list_->selectedItems().empty()); });
 }
 
 void CTarveditDlg::WarnOfInvalidAddresses() const {
@@ -131,7 +132,7 @@ void CTarveditDlg::OnAdd() {
 }
 
 void CTarveditDlg::OnRemove() {
-    const int row = list_->currentRow();
+    const int row = list_->row(list_->selectedItems().front());
     const AddressRange removed = settings_.ranges.at(row);
     ArpSettings changed = settings_;
     changed.ranges.erase(changed.ranges.begin() + row);
@@ -139,6 +140,7 @@ void CTarveditDlg::OnRemove() {
     start_->SetValue(hostadtoa(removed.start));
     end_->SetValue(hostadtoa(removed.end));
     list_->setCurrentRow(row);
+    start_->setFocus();  // from the disabled button it would pass to "Remove All", where one more key empties the list
 }
 
 void CTarveditDlg::OnRemoveAll() {
@@ -167,7 +169,7 @@ bool CTarveditDlg::Store(const ArpSettings& changed) {
 }
 
 void CTarveditDlg::ShowRanges() {
-    list_->setCurrentRow(-1);
+    list_->clearSelection();
     list_->clear();
     for (const auto& [start, end, excluded] : settings_.ranges) {
         list_->addItem(gui::ToQString(
