@@ -3,6 +3,7 @@
 #include "common/tasks.h"
 #include "platform/socket.h"
 #include "protocol/record_codec.h"
+#include "protocol/request_codes.h"
 #include "protocol/roles.h"
 
 namespace quorvane {
@@ -120,6 +121,13 @@ void ReadBody(ByteReader& in, AuthResult& result) {
 
 Bytes SealAuthFrame(const Message& message, std::string_view key) {
     return SealMessageBySlot(message, key, kClientSlot, our_time()).value_or(Bytes());
+}
+
+std::optional<Bytes> OpenAuthBody(ByteView frame, std::string_view key, size_t size) {
+    OpenedMessage opened = UnsealClientFrame(frame, key);
+    const bool needed_no_key = opened.message.header.sync_code == static_cast<uint16_t>(Reply::DecryptionFailed);
+    if (!opened || needed_no_key || opened.message.body.size() != size) return std::nullopt;
+    return std::move(opened.message.body);
 }
 
 bool SendAuthFrame(int socket, const Message& message, std::string_view key) {

@@ -95,11 +95,14 @@ constexpr size_t kAuthFrameSize = MessageHeader::kSize + Body::kSize;
 Bytes SealAuthFrame(const Message& message, std::string_view key);
 bool SendAuthFrame(int socket, const Message& message, std::string_view key);
 
+// None unless the frame was enciphered under the key and its body has that size.
+std::optional<Bytes> OpenAuthBody(ByteView frame, std::string_view key, size_t size);
+
 template <typename Body>
 std::optional<Body> OpenAuthFrame(ByteView frame, std::string_view key) {
-    const OpenedMessage opened = UnsealClientFrame(frame, key);
-    if (!opened || opened.message.body.size() != Body::kSize) return std::nullopt;
-    ByteReader in(opened.message.body);
+    const std::optional<Bytes> bytes = OpenAuthBody(frame, key, Body::kSize);
+    if (!bytes) return std::nullopt;
+    ByteReader in(*bytes);
     Body body;
     ReadBody(in, body);
     return in.Ok() ? std::optional(body) : std::nullopt;

@@ -44,7 +44,7 @@ void TcpSessions::StartAuthentTcp(UniqueFd socket, uint32_t peer) {
     const auto shared = std::make_shared<UniqueFd>(std::move(socket));
     std::erase_if(sockets_, [](const auto& known) { return known.expired(); });
     sockets_.push_back(shared);
-    threads_.Start([this, shared, peer] { AuthentTcpSession(shared->Get(), peer); });
+    threads_.Start(peer, [this, shared, peer] { AuthentTcpSession(shared->Get(), peer); });
 }
 
 void TcpSessions::Stop() {

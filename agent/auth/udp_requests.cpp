@@ -17,6 +17,9 @@ namespace {
 // Gives the client time to start listening, and keeps a stranger from trying names quickly.
 constexpr Milliseconds kAnswerDelay{500};
 
+constexpr uint32_t kLoopbackNetwork = Ipv4(127, 0, 0, 0);
+constexpr uint32_t kLoopbackMask = Ipv4(255, 0, 0, 0);
+
 constexpr int kLogoutConfirmations = 4;
 constexpr Milliseconds kConfirmationPause{100};
 
@@ -29,7 +32,7 @@ std::vector<uint32_t> GetAdapterAddresses() try {
                           [&](const OwnAddress& one) { return one.interface_index == filtered; });
     std::vector<uint32_t> addresses;
     for (const auto& [card, address] : own) {
-        if (address >> 24 != kLoopbackAddress >> 24) addresses.push_back(address);
+        if ((address & kLoopbackMask) != kLoopbackNetwork) addresses.push_back(address);
     }
     return addresses;
 } catch (const NetError&) {
@@ -73,7 +76,7 @@ void UdpRequests::MakeAuthentRequest(const UserGrant& grant) {
 
 void UdpRequests::StartAuthentUdp(const AuthRequest& request) {
     if (!state_.AgentServes(Facility::Authentication)) return;
-    threads_.Start([this, request] {
+    threads_.Start(request.client.address, [this, request] {
         Trace(request, fmt::sprintf("Received request(port%d)", request.client.port));
         if (request.method == static_cast<uint16_t>(AuthRequestKind::Logout)) {
             LogOut(request);

@@ -6,6 +6,7 @@
 #include "agent/core/installed_file.h"
 #include "agent/core/list_collector.h"
 #include "agent/core/strategy_header.h"
+#include "common/trace.h"
 #include "protocol/record_codec.h"
 
 namespace quorvane::agent {
@@ -47,7 +48,12 @@ Answer UserList::LoadAuthenFilter(RequestContext& request) {
 }
 
 void UserList::OnStrategyInForce() {
-    if (list_outstanding_ && FileExists(InstalledFile(kUserFileName))) Store({IdentityOnArrival({}, clock_)});
+    const std::filesystem::path file = InstalledFile(kUserFileName);
+    if (!list_outstanding_ || !FileExists(file)) return;
+    // Deleting works on a full disk too, and lets nobody in either.
+    if (Store({IdentityOnArrival({}, clock_)}) == Reply::SaveError && !RemoveFile(file)) {
+        PrintInfo("The users of the former strategy could not be removed");
+    }
 }
 
 Reply UserList::Store(UserFile file) {

@@ -95,6 +95,7 @@ void LoginSession::ConnectToAgent() {
     stage_ = Stage::Connecting;
     connection_ = new QTcpSocket(this);
     connection_->setProxy(QNetworkProxy::NoProxy);  // the rules open for the address that the agent sees
+    connection_->setReadBufferSize(kAuthFrameSize<AuthChallenge>);  // the longest frame; an impostor may send more
     connect(connection_, &QTcpSocket::connected, this, &LoginSession::OnConnected);
     connect(connection_, &QTcpSocket::readyRead, this, &LoginSession::OnTcpReply);
     connect(connection_, &QTcpSocket::errorOccurred, this, &LoginSession::OnTcpError);

@@ -16,9 +16,13 @@ constexpr const char* kReady = "Ready";
 constexpr const char* kLooking = "Looking for server....";
 constexpr int kLongestHostName = 255;
 
+std::string CannotOpenSettings() {
+    return "Warning.Can't open file " + ClientSettingsFile().string();
+}
+
 ClientSettings StoredSettings() {
     const std::optional<ClientSettings> settings = LoadClientSettings();
-    if (!settings) ShowWarning("Warning.Can't open file " + ClientSettingsFile().string(), kClientCaption);
+    if (!settings) ShowWarning(CannotOpenSettings(), kClientCaption);
     return settings.value_or(ClientSettings());
 }
 
@@ -69,8 +73,8 @@ bool ClientDialog::OnCancel() {
     settings_.method = gui::ToLatin1(method_->currentText());
     settings_.last_address = gui::ToLatin1(address_->currentText());
     if (!SaveClientSettings(settings_)) {
-        ShowWarning("Warning.Can't open file " + ClientSettingsFile().string() + "\n" + ErrorText(errno),
-                    kClientCaption);
+        const std::string reason = ErrorText(errno);
+        ShowWarning(CannotOpenSettings() + "\n" + reason, kClientCaption);
     }
     return true;
 }

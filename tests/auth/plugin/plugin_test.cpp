@@ -10,6 +10,7 @@
 #include "platform/socket.h"
 #include "protocol/auth_plugin.h"
 #include "protocol/record_codec.h"
+#include "protocol/request_codes.h"
 #include "protocol/user_file.h"
 #include "tests/auth/sample_user.h"
 #include "tests/support/scratch.h"
@@ -99,13 +100,17 @@ TEST_F(Plugin, GivesNoChallengeWhenNobodyCouldAnswerIt) {
     EXPECT_EQ(status_of("user1"), AuthStatus::FileReadError);
 }
 
-TEST_F(Plugin, RefusesAnAnswerOfAnotherSize) {
+TEST_F(Plugin, RefusesAnAnswerOfAnotherSizeOrMadeWithoutTheKey) {
     Install({SampleUser()});
-    Session session(log_in_);
-    Message answer = ToMessage(AuthAnswer{SamplePassword(99)});
-    answer.body.resize(3000);
-    EXPECT_EQ(session.Answer(answer), std::nullopt);
-    EXPECT_EQ(session.Outcome().status, AuthStatus::CommunicationError);
+    Message too_long = ToMessage(AuthAnswer{SamplePassword(99)});
+    Message in_the_clear = too_long;
+    too_long.body.resize(3000);
+    in_the_clear.header.sync_code = static_cast<uint16_t>(Reply::DecryptionFailed);
+    for (const Message& answer : {too_long, in_the_clear}) {
+        Session session(log_in_);
+        EXPECT_EQ(session.Answer(answer), std::nullopt);
+        EXPECT_EQ(session.Outcome().status, AuthStatus::CommunicationError);
+    }
 }
 
 }  // namespace
