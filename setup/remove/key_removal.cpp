@@ -49,7 +49,7 @@ bool MoveSubStr(MultiString& active, MultiString& disabled, std::string_view ada
 }
 
 bool RestoreBindings() {
-    const MultiString filtered = DriverParametersKey().GetMultiString("Filtration").value_or(MultiString());
+    const MultiString filtered = DriverParametersKey().GetMultiString(kFiltrationValue).value_or(MultiString());
     if (filtered.empty() || filtered.front().empty()) return true;
     const std::string& adapter = filtered.front();
     const RegistryKey tcpip = LinkageKey("Tcpip");
