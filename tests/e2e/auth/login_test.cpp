@@ -1,11 +1,13 @@
 #include <gmock/gmock.h>
 
+#include "agent/auth/request_threads.h"
 #include "auth/client/ui/client_dialog.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "protocol/property_messages.h"
 #include "protocol/record_codec.h"
 #include "tests/auth/sample_user.h"
+#include "tests/support/desktop/desktop.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gateway/gateway.h"
 #include "tests/support/gui/fixture.h"
@@ -21,18 +23,9 @@ using testing::HasSubstr;
 constexpr Endpoint kServer{Site::kInside, 80};
 constexpr Endpoint kStranger{Ipv4(192, 0, 2, 10)};
 
-// The real client window on the outside host, before a real gateway.
-class UserLogin : public GuiTest {
+class GatewayWithUsers : public GuiTest {
 protected:
-    UserLogin() {
-        site_.outside.Must("ip address add 192.0.2.10/24 dev eth0");
-        std::string problem;
-        session_.emplace(LoadSharedKeys(problem).value().client_key_text);
-        Show(client_.emplace(*session_, BinDir() / "QuorvDll32.so"));
-        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("Warning.Can't open file ")));
-        Type(*client_, "User name", "user1");
-        Type(*Find<QComboBox>(*client_, "Accessed IP address").lineEdit(), "192.0.2.1");
-    }
+    GatewayWithUsers() { site_.outside.Must("ip address add 192.0.2.10/24 dev eth0"); }
 
     void Install(const std::vector<AgentAuthRule>& users) {
         const StrategyLabel strategy{.name = "USERS"};
@@ -40,6 +33,23 @@ protected:
         manager_.AskInParts(Request::LoadFwFilter, EncodeFilterMessages(strategy, {&matches_nothing, 1}));
         manager_.AskInParts(Request::LoadAuthFilter, EncodeAuthFilterMessages(strategy, users));
         ASSERT_EQ(manager_.AskInParts(Request::LoadFwProperties, EncodePropertyMessages({})).back(), Reply::Ok);
+    }
+
+    ProtectedSite site_{kAllFacilities, {"-D"}};
+    Manager manager_ = site_.quorvane.Commander();
+    EchoServer server_{site_.inside, kServer.port};
+};
+
+// The client's window on the outside host.
+class UserLogin : public GatewayWithUsers {
+protected:
+    UserLogin() {
+        std::string problem;
+        session_.emplace(LoadSharedKeys(problem).value().client_key_text);
+        Show(client_.emplace(*session_, BinDir() / "QuorvDll32.so"));
+        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("Warning.Can't open file ")));
+        Type(*client_, "User name", "user1");
+        Type(*Find<QComboBox>(*client_, "Accessed IP address").lineEdit(), "192.0.2.1");
     }
 
     // Expects that sequence number, and gives what the client says to the phrase.
@@ -70,9 +80,6 @@ protected:
         EXPECT_EQ(alert.filter_name, "user1");
     }
 
-    ProtectedSite site_{kAllFacilities, {"-D"}};
-    Manager manager_ = site_.quorvane.Commander();
-    EchoServer server_{site_.inside, kServer.port};
     Host::Visit on_outside_host_{site_.outside};
     std::optional<auth::LoginSession> session_;
     std::optional<auth::ClientDialog> client_;
@@ -122,11 +129,40 @@ TEST_F(UserLogin, TheChainOutlastsAnInstallationButNotANewSave) {
     ++user.update_counter;
     Install({user});
     EXPECT_EQ(LogIn("2", "opensesame"), "Access granted");
+    EXPECT_TRUE(TcpEchoes(site_.outside, kServer));
 
     Install({});
     Click(*client_, "Login");
     EXPECT_TRUE(site_.quorvane.Agent().WaitForOutput("Is not found in the file the name of the user "));
     EXPECT_TRUE(TcpIsDropped(site_.outside, kServer));
+}
+
+TEST_F(UserLogin, AStrangersIdleSessionsLockNobodyOut) {
+    Install({SampleUser()});
+    std::vector<UniqueFd> sessions(agent::RequestThreads::kMostAtOnce + 1);
+    for (UniqueFd& session : sessions) {
+        session = ConnectTcp({Site::kGatewayOutside, kDefaultAgentTcpPort}, kToPass, nullptr, kStranger);
+        ASSERT_TRUE(session);
+        SendAuthFrame(session.Get(), ToMessage(AuthOpening()), "any key!");
+    }
+    EXPECT_EQ(WaitReadable(sessions.back().Get(), kToPass), IoResult::Done) << "the agent hangs up";
+    EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+}
+
+TEST_F(GatewayWithUsers, TheBuiltClientLogsInAndRunsOnlyOnce) {
+    Install({SampleUser()});
+    const Desktop desktop(site_.outside);
+    Job client = site_.outside.Start(BinDir() / "Nodrix32", {});
+    desktop.Focus(auth::kClientCaption).Press("Return");  // there are no settings yet
+    desktop.Focus(" Authentication client ").Type("user1\t192.0.2.1").Screenshot("real-client");
+
+    Job second = site_.outside.Start(BinDir() / "Nodrix32", {});
+    desktop.Focus(auth::kClientCaption).Screenshot("real-client-twice").Press("Return");
+    EXPECT_EQ(second.Finish(), 0);
+
+    desktop.Focus(" Authentication client ").Press("Return");
+    desktop.Focus("One-time password").Type("opensesame").Screenshot("real-password").Press("Return");
+    EXPECT_TRUE(TcpEchoes(site_.outside, kServer));
 }
 
 }  // namespace
