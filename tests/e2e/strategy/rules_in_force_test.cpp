@@ -4,7 +4,10 @@
 
 #include <QDate>
 
+#include "auth/password/password.h"
 #include "platform/files.h"
+#include "platform/keys.h"
+#include "protocol/auth_messages.h"
 #include "protocol/user_file.h"
 #include "tests/support/console/console_fixture.h"
 #include "tests/support/driver/driver_client.h"
@@ -131,7 +134,7 @@ TEST_F(RulesInForce, WhatTheGridShowsIsWhatTheGatewayDoes) {
     for (const uint32_t scanner : kScanners) EXPECT_TRUE(TcpEchoes(site_.outside, kWeb, 100, {scanner}));
 }
 
-TEST_F(RulesInForce, AUsersRuleGoesIntoTheUserFileAndOpensNothingYet) {
+TEST_F(RulesInForce, AUsersRuleGoesIntoTheUserFileAndOpensWithTheLogin) {
     AddStrategy(Store(), "OFFICE", {Rule(any_, web_, http_)});
     AddUser(Store(), "USER1", "phrase");
     InEditor("Edit", [&](QDialog& editor) {
@@ -147,6 +150,18 @@ TEST_F(RulesInForce, AUsersRuleGoesIntoTheUserFileAndOpensNothingYet) {
     EXPECT_EQ(users.records[0].user, "USER1");
     EXPECT_EQ(AccessMinutes(users.records[0]), 45);
     EXPECT_TRUE(TcpIsDropped(site_.outside, kWeb));
+
+    std::string problem;
+    const std::string key = LoadSharedKeys(problem).value().client_key_text;
+    const UniqueFd client = site_.outside.In([] {
+        return ConnectTcp({Site::kGatewayOutside, kDefaultAgentTcpPort}, kToPass);
+    });
+    SendAuthFrame(client.Get(), ToMessage(AuthOpening()), key);
+    SendAuthFrame(client.Get(), ToMessage(AuthLogin{.user = "USER1"}), key);
+    const AuthChallenge challenge = ReceiveAuthFrame<AuthChallenge>(client.Get(), key).value();
+    const AuthAnswer answer{PasswordAt(GenerateMD5Password, challenge.text, "phrase", challenge.sequence)};
+    SendAuthFrame(client.Get(), ToMessage(answer), key);
+    EXPECT_TRUE(TcpEchoes(site_.outside, kWeb));
 }
 
 TEST_F(RulesInForce, PropertiesReachTheAgentAndAFailureIsShown) {
