@@ -89,7 +89,9 @@ std::optional<Bytes> ReadAll(int fd) {
 }
 
 UniqueFd LockPath(const fs::path& path) {
-    UniqueFd lock(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Not the folder itself: anyone who may read it could take that lock and keep it.
+    UniqueFd lock(
+        open((path / ".lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, static_cast<mode_t>(FileAccess::OwnerOnly)));
     if (lock && TEMP_FAILURE_RETRY(flock(lock.Get(), LOCK_EX)) != 0) lock.Reset();
     return lock;
 }

@@ -77,7 +77,8 @@ void Nftables(benchmark::State& state, bool tracking) {
     std::string rules = tracking ? "ct state established accept\n" : "";
     for (int number = 1; number < kRules; ++number) rules += "ip saddr " + hostadtoa(BarredHost(number)) + " drop\n";
     site.gateway.Must(fmt::format(
-        "nft -f - <<END\ntable ip bench {{ chain through {{ type filter hook forward priority 0\n{}accept\n}}\n}}\nEND", rules));
+        "nft -f - <<END\ntable ip bench {{ chain through {{ type filter hook forward priority 0\n{}accept\n}}\n}}\nEND",
+        rules));
     MeasureTraffic(state, site);
 }
 
@@ -106,7 +107,9 @@ void Idle(benchmark::State& state) {
     ProtectedSite site;
     Manager manager = site.quorvane.Commander();
     InstallRules(manager);
-    const auto used = [&] { return ProcessorSeconds(site.quorvane.Driver()) + ProcessorSeconds(site.quorvane.Agent()); };
+    const auto used = [&] {
+        return ProcessorSeconds(site.quorvane.Driver()) + ProcessorSeconds(site.quorvane.Agent());
+    };
     const double before = used();
     for (auto _ : state) ProcessSleep(kIdleTime);
     state.counters["percent"] = 100 * (used() - before) / kIdleTime.count();
