@@ -1,11 +1,14 @@
 #include "console/agentlink/strategy_requests.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "console/shell/agent_keys.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
 #include "console/strategy/nat_strategy.h"
+#include "console/strategy/rule_text.h"
 #include "console/strategy/vpn_partners.h"
 #include "platform/address.h"
 #include "protocol/complex_filter.h"
@@ -68,6 +71,19 @@ VpnPartnerItem GetVpnPartnerItem(const ObjectStore& store, const std::string& na
     return {.address = InternetAddress(store, agent), .name = name, .vpn_id = GetAgentEntity(store, agent)};
 }
 
+// The agent would take a rule to someone with whom it exchanges no keys, and drop all of its traffic.
+Failure CheckTunnelEnds(const CFilter& strategy, const CryptProperties& properties) {
+    for (size_t i = 0; i < strategy.Rules().size(); ++i) {
+        const FilterRule& rule = strategy.Rules()[i];
+        if (!rule.Encrypts()) continue;
+        const uint32_t address = PartnerAddress(strategy.Store(), rule.tunnel);
+        if (std::ranges::count(properties.partners, address, &VpnPartnerItem::address) == 0) {
+            return BadPartners(RuleErrorText(i, fmt::format("Agent \"{}\" is no VPN partner.", rule.tunnel.partner_name)));
+        }
+    }
+    return {};
+}
+
 Failure BuildCryptPropertyMsgs(const CFilter& strategy, ObjectId agent, Command& command) {
     ObjectStore& store = strategy.Store();
     const auto partners = LoadObject<CVPNPartners>(store, strategy.GetPartnersId());
@@ -79,6 +95,7 @@ Failure BuildCryptPropertyMsgs(const CFilter& strategy, ObjectId agent, Command&
             return BadPartners(fmt::format("The VPN partner \"{}\" is no agent with an Internet address.", entry.name));
         }
     }
+    if (const Failure failure = CheckTunnelEnds(strategy, properties)) return failure;
     command.push_back({Request::LoadCryptProperties, {EncodeCryptPropertiesRequest(properties)}});
     return {};
 }

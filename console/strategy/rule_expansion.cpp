@@ -12,6 +12,7 @@
 #include "console/shell/user.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/rule_text.h"
+#include "console/strategy/vpn_partners.h"
 
 namespace quorvane::console {
 namespace {
@@ -74,6 +75,13 @@ std::optional<Refusal> FillService(ObjectStore& store, const RuleService& servic
     if (!object) return Refusal{Result::BadData, Unusable(store, service.object, "service").text};
     object->FillAgentRule(RuleSide::Source, record);
     return std::nullopt;
+}
+
+RuleEncryption ExpandTunnel(const ObjectStore& store, const RuleTunnel& tunnel) {
+    return {.algorithm = tunnel.algorithm,
+            .option = tunnel.key_lifetime_minutes,
+            .lifetime = tunnel.lifetime_minutes,
+            .partner = PartnerAddress(store, tunnel)};
 }
 
 // Calls `append(rule, record, source)` for each pair of a source and a destination.
@@ -148,11 +156,7 @@ std::optional<Refusal> CFilter::BuildAuthRules(std::vector<AgentAuthRule>& recor
 
 std::optional<Refusal> CFilter::BuildComplexAgentRules(std::vector<AgentCryptRule>& records) const {
     const auto append = [&](const FilterRule& rule, const AgentRule& record, const Member&) {
-        const RuleEncryption encryption{.algorithm = rule.tunnel.algorithm,
-                                        .option = rule.tunnel.key_lifetime_minutes,
-                                        .lifetime = rule.tunnel.lifetime_minutes,
-                                        .partner = rule.tunnel.partner_address};
-        records.push_back({record, rule.Encrypts() ? encryption : RuleEncryption{}});
+        records.push_back({record, rule.Encrypts() ? ExpandTunnel(Store(), rule.tunnel) : RuleEncryption{}});
     };
     return ExpandRules(*this, std::not_fn(&FilterRule::Authenticates), append);
 }

@@ -21,6 +21,11 @@ PartnerEntry ReadPartner(const ObjectStore& store, ObjectId id) {
             .vpn_id = ReadAgentEntity(store, id)};
 }
 
+uint32_t PartnerAddress(const ObjectStore& store, const RuleTunnel& tunnel) {
+    const PartnerEntry partner = ReadPartner(store, store.FindObjectByName(tunnel.partner_name, ObjectType::Agent));
+    return partner.IsComplete() ? partner.address : tunnel.partner_address;
+}
+
 void CVPNPartners::CollectAgents() {
     entries_.clear();
     for (const ObjectEntry& agent : Store().ListObjects(ObjectType::Agent)) {

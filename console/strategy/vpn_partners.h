@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/shell/base_object.h"
+#include "console/strategy/filter_rule.h"
 
 namespace quorvane::console {
 
@@ -39,6 +40,10 @@ private:
 
 // The stored agent `id` as a partner.
 PartnerEntry ReadPartner(const ObjectStore& store, ObjectId id);
+
+// The address that the partner of a rule has now, and else the one it had when it was chosen. Keys are exchanged with
+// the agents at their present addresses, so a tunnel to an earlier one would never come up.
+uint32_t PartnerAddress(const ObjectStore& store, const RuleTunnel& tunnel);
 
 // The partners object `id`, or a new one if there is none, listing the agents as they are now.
 CVPNPartners CurrentPartners(ObjectStore& store, ObjectId id);

@@ -72,6 +72,16 @@ TEST_F(RequestsTest, PartnersAreSentAsTheStoreKnowsThemNow) {
     EXPECT_EQ(FailureOf(BuildFirewallInstallation(store_, strategy, agent_, 0x0220)), Kind::BadPartners);
 }
 
+TEST_F(RequestsTest, ATunnelLeadsToWhereItsPartnerIsNow) {
+    const Command command = std::get<Command>(Build({Encrypting(Ipv4(198, 51, 100, 2))}));
+    EXPECT_EQ(DecodeComplexFilterMessage(command.at(0).bodies.at(0)).value().records.at(0).encryption.partner,
+              Ipv4(192, 0, 2, 2));
+
+    ASSERT_EQ(store_.RemoveObject(partner_), Result::Ok);
+    EXPECT_EQ(std::get<CommandResult>(Build({Plain(), Encrypting()})).reason,
+              "Error in rule 2. Agent \"B\" is no VPN partner.");
+}
+
 TEST_F(RequestsTest, WhatCannotBeSentWholeIsNotSent) {
     EXPECT_EQ(FailureOf(Build({})), Kind::NotBuilt);
     EXPECT_EQ(FailureOf(Build({Encrypting()}, 0)), Kind::NoEncryption);
