@@ -16,7 +16,16 @@ constexpr const char* kHeadings[] = {"", "Local object", "Global object", "Prior
 
 AssignmentModel::AssignmentModel(CNATStrg& strategy, NatList list, std::vector<NatColumn> columns)
     : strategy_(strategy), list_(list), columns_(std::move(columns)) {
-    connect(&strategy.Store(), &ObjectStore::ObjectRemoved, this, &AssignmentModel::AllRowsChanged);
+    connect(&strategy.Store(), &ObjectStore::ObjectRemoved, this, &AssignmentModel::OnObjectRemoved);
+}
+
+// Objects can be deleted from the pickers, and the next new one may get the same id. Without its type the id matches
+// nothing, so the cell stays empty and the save points at it.
+void AssignmentModel::OnObjectRemoved(ObjectId id) {
+    for (NatAssignment& assignment : Assignments())
+        for (NatObject* object : {&assignment.local, &assignment.global})
+            if (object->id == id) object->type = ObjectType::None;
+    AllRowsChanged();
 }
 
 NatAssignment AssignmentModel::GetAssignment(int row) const {
@@ -71,7 +80,8 @@ int AssignmentModel::columnCount(const QModelIndex& parent) const {
 ObjectId AssignmentModel::CellObject(int row, NatColumn column) const {
     if (column != NatColumn::Local && column != NatColumn::Global) return kNoObject;
     const NatObject object = column == NatColumn::Local ? GetAssignment(row).local : GetAssignment(row).global;
-    return object.IsChosen() && strategy_.Store().GetObjectType(object.id) == object.type ? object.id : kNoObject;
+    const bool exists = object.type != ObjectType::None && strategy_.Store().GetObjectType(object.id) == object.type;
+    return exists ? object.id : kNoObject;
 }
 
 QString AssignmentModel::CellText(int row, NatColumn column) const {

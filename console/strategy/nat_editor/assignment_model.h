@@ -35,6 +35,7 @@ private:
     QVariant CellIcon(int row, NatColumn column) const;
     // The id of the cell's object; kNoObject if there is none, or if it is gone.
     ObjectId CellObject(int row, NatColumn column) const;
+    void OnObjectRemoved(ObjectId id);
     void AllRowsChanged();
 
     CNATStrg& strategy_;

@@ -131,6 +131,18 @@ TEST_F(NatEditorTest, ARefusedSaveShowsWhereTheFaultIs) {
     EXPECT_EQ(Stored().GetAssignments(NatList::Static).size(), 3u);
 }
 
+TEST_F(NatEditorTest, ANewObjectDoesNotTakeThePlaceOfADeletedOne) {
+    QAbstractItemView& grid = TurnToPage(editor_, "Static assignments");
+    Assign(grid, 0, "L1", "G1");
+    const ObjectId deleted = store_.FindObjectByName("L1", ObjectType::Host);
+    store_.RemoveObject(deleted);
+    ASSERT_EQ(AddHost(store_, "Payroll", Ipv4(10, 9, 9, 9)), deleted);
+
+    EXPECT_THAT(RowTexts(grid, 0), ElementsAre("1", "", "G1", ""));
+    Click(editor_, "OK");
+    EXPECT_THAT(messages_.Take(), ElementsAre("Invalid static assignment in line 1.  Local object missing."));
+}
+
 TEST_F(NatEditorTest, UndoReturnsToWhatWasSaved) {
     QAbstractItemView& grid = TurnToPage(editor_, "Static assignments");
     Assign(grid, 0, "L1", "G1");
