@@ -34,6 +34,14 @@ EntryList::EntryList(QWidget* entry, const QString& name, const Buttons& buttons
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 }
 
+void EntryList::ShowLinesWith(const QAbstractButton& button) {
+    QSizePolicy policy = lines_->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    lines_->setSizePolicy(policy);
+    lines_->setVisible(button.isChecked());
+    connect(&button, &QAbstractButton::toggled, lines_, &QWidget::setVisible);
+}
+
 void EntryList::AppendLine(const QString& icon, const std::string& text) {
     lines_->setCurrentItem(new QListWidgetItem(gui::Icon(icon), gui::ToQString(text), lines_));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QListWidget>
 
@@ -9,6 +10,10 @@ namespace quorvane::console {
 
 // A list that is filled from a field beside it, with one button to add and one to take away.
 class EntryList : public QWidget {
+public:
+    // Shows the list only while `button` is checked. Its room is kept, so that nothing moves.
+    void ShowLinesWith(const QAbstractButton& button);
+
 protected:
     struct Buttons {
         QString add;

@@ -103,7 +103,9 @@ CSpoofingControlDlg::CSpoofingControlDlg(StrategySettings& settings, const Objec
       networks_(new NetworkList(
           store, {"excepted", {"< &Add", "&Remove >", QBoxLayout::RightToLeft}, kMaxSpoofingNetworks, false},
           settings.spoofing_networks)) {
-    gui::Form* form = AddDependentForm(*AddForm(), fields_.Switch("&Enable spoofing control", params_.anti_spoofing));
+    QCheckBox* enabled = fields_.Switch("&Enable spoofing control", params_.anti_spoofing);
+    networks_->ShowLinesWith(*enabled);
+    gui::Form* form = AddDependentForm(*AddForm(), enabled);
     form->Add(
         gui::Paragraph("A frame is dropped if its source and its destination both lie in one of these networks:"));
     form->Add(networks_);
