@@ -78,7 +78,8 @@ Failure CheckTunnelEnds(const CFilter& strategy, const CryptProperties& properti
         if (!rule.Encrypts()) continue;
         const uint32_t address = PartnerAddress(strategy.Store(), rule.tunnel);
         if (std::ranges::count(properties.partners, address, &VpnPartnerItem::address) == 0) {
-            return BadPartners(RuleErrorText(i, fmt::format("Agent \"{}\" is no VPN partner.", rule.tunnel.partner_name)));
+            return BadPartners(
+                RuleErrorText(i, fmt::format("Agent \"{}\" is no VPN partner.", rule.tunnel.partner_name)));
         }
     }
     return {};

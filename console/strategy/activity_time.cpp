@@ -10,8 +10,6 @@
 namespace quorvane::console {
 namespace {
 
-constexpr TimeOfDay kFirstMinute{0, 0};
-constexpr TimeOfDay kLastMinute{23, 59};
 constexpr int kLastSecond = 59;
 constexpr std::string_view kDayNames[kDaysOfWeek] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 

@@ -16,6 +16,9 @@ struct TimeOfDay {
     bool operator==(const TimeOfDay&) const = default;
 };
 
+inline constexpr TimeOfDay kFirstMinute{0, 0};
+inline constexpr TimeOfDay kLastMinute{23, 59};
+
 // When a rule applies. Start and end are moments of 1 January 1995 of which only the local hour and minute count; a
 // start after the end is a window that runs overnight.
 struct ActivityTime {

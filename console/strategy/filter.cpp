@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "console/strategy/filter_properties.h"
 #include "console/strategy/rule_text.h"
 #include "console/strategy/vpn_partners.h"
 
@@ -24,14 +23,6 @@ const FilterRule* CFilter::FindFirstEncryptRule() const {
     return found == rules_.end() ? nullptr : &*found;
 }
 
-Result CFilter::ApplyWizardProperties(size_t network_count) {
-    CFilterProperties properties = LoadStrategyProperties(Store(), properties_).value_or(CFilterProperties(Store()));
-    properties.MonitorWizardNetworks(network_count);
-    const Result result = properties.ApplyChanges();
-    properties_ = properties.GetId();
-    return result;
-}
-
 std::optional<Refusal> CFilter::ValidateRules() const {
     for (size_t i = 0; i < rules_.size(); ++i) {
         const std::string_view fault = MissingPart(rules_[i]);
@@ -48,14 +39,8 @@ std::optional<Refusal> CFilter::CheckSize() const {
 }
 
 Result CFilter::ApplyChanges() {
-    // A missing name is reported before a missing part of a rule.
-    const std::optional<Refusal> refusal = GetName().empty() ? CheckName() : ValidateRules();
-    return refusal ? ReportRefusal(*refusal) : ApplyUnchecked();
-}
-
-Result CFilter::ApplyUnchecked() {
     // Refusals come first, so that no message waits for an answer while the store is locked.
-    for (const std::optional<Refusal>& refusal : {CheckName(), CheckSize()})
+    for (const std::optional<Refusal>& refusal : {CheckName(), ValidateRules(), CheckSize()})
         if (refusal) return ReportRefusal(*refusal);
 
     CFilter saved = *this;  // a change that is undone must leave no ids behind

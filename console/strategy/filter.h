@@ -31,18 +31,13 @@ public:
     ObjectId GetPartnersId() const { return partners_; }
     void SetPartnersId(ObjectId id) { partners_ = id; }
 
-    // Stores the properties of a strategy that the wizard has made: they monitor its one or two local networks.
-    Result ApplyWizardProperties(size_t network_count);
-
     // The first rule of which a part is not chosen.
     std::optional<Refusal> ValidateRules() const;
     // Refuses a strategy that is too large for one record of the store.
     std::optional<Refusal> CheckSize() const;
 
-    // Checks the rules, then saves.
+    // Checks the rules, then saves them and brings the partners up to date in the same change.
     Result ApplyChanges() override;
-    // Saves the rules as they are, complete or not, and brings the partners up to date in the same change.
-    Result ApplyUnchecked();
 
     // The rules as an agent takes them: one record for each pair of a source and a destination, groups flattened in
     // member order. A rule that cannot be expanded refuses the whole list, with words for the administrator.

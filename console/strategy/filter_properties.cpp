@@ -1,8 +1,5 @@
 #include "console/strategy/filter_properties.h"
 
-#include <algorithm>
-#include <span>
-
 #include <fmt/format.h>
 
 #include "console/shell/address_objects.h"
@@ -72,14 +69,6 @@ std::optional<Refusal> ExpandList(ObjectStore& store, const std::vector<NetworkR
 }
 
 }  // namespace
-
-void CFilterProperties::MonitorWizardNetworks(size_t count) {
-    for (const std::string_view name : std::span(kWizardNetworks).first(count == 1 ? 1 : 2)) {
-        const NetworkRef entry{Store().FindObjectByName(name, ObjectType::Network)};
-        if (entry.network != kNoObject && std::ranges::count(settings_.monitored_networks, entry) == 0)
-            settings_.monitored_networks.push_back(entry);
-    }
-}
 
 std::optional<Refusal> CFilterProperties::ExpandNetworks(FirewallProperties& properties) const {
     properties = {};

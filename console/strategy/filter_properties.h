@@ -9,9 +9,6 @@
 
 namespace quorvane::console {
 
-// The names of the network objects that the wizard makes.
-inline constexpr std::string_view kWizardNetworks[] = {"First Network", "Second Network"};
-
 // An entry of a list of networks: a network object or a single address.
 struct NetworkRef {
     ObjectId network = kNoObject;
@@ -55,9 +52,6 @@ public:
 
     StrategySettings& Settings() { return settings_; }
     const StrategySettings& Settings() const { return settings_; }
-
-    // Monitors the one or two local networks that the wizard has made.
-    void MonitorWizardNetworks(size_t count);
 
     // What an agent is sent: the two blocks and the four lists, with addresses in place of objects. A list that names
     // something other than a stored network refuses the whole, with words for the administrator.

@@ -6,7 +6,7 @@ namespace quorvane::console {
 
 GlobalNetworkTable::Slot* GlobalNetworkTable::FindSlot(uint32_t address) {
     for (Slot& slot : slots_)
-        if (slot.uses > 0 && slot.network == (address & kMask)) return &slot;
+        if (slot.uses > 0 && slot.network == NetworkOf(address)) return &slot;
     return nullptr;
 }
 
@@ -17,7 +17,7 @@ bool GlobalNetworkTable::AddGlobalAddress(uint32_t address) {
     }
     const auto unused = std::ranges::find(slots_, size_t{0}, &Slot::uses);
     if (unused == slots_.end()) return false;
-    *unused = {address & kMask, 1};
+    *unused = {NetworkOf(address), 1};
     return true;
 }
 

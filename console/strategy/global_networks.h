@@ -13,6 +13,9 @@ class GlobalNetworkTable {
 public:
     static constexpr uint32_t kMask = 0xFFFFFF00;
 
+    static constexpr uint32_t NetworkOf(uint32_t address) { return address & kMask; }
+    static constexpr bool InOneNetwork(uint32_t first, uint32_t last) { return NetworkOf(first) == NetworkOf(last); }
+
     // Counts one more use of the address's network. False, and no change, if that would be a fifth network.
     bool AddGlobalAddress(uint32_t address);
     void ReleaseGlobalAddress(uint32_t address);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "console/shell/address_objects.h"
+#include "protocol/record_codec.h"
 
 namespace quorvane::console {
 namespace {
@@ -38,17 +39,13 @@ NatAssignment DecodeAssignment(ByteReader& in, NatList list) {
     return assignment;
 }
 
-uint32_t NetworkOf(uint32_t address) {
-    return address & GlobalNetworkTable::kMask;
-}
-
 uint16_t LastOctet(uint32_t address) {
     return static_cast<uint16_t>(address & ~GlobalNetworkTable::kMask);
 }
 
 std::optional<uint8_t> NetworkNumber(const NatMainSettings& settings, uint32_t address) {
     for (uint8_t slot = 0; slot < std::min<size_t>(settings.network_count, kNatNetworks); ++slot)
-        if (settings.networks[slot].address == NetworkOf(address)) return slot;
+        if (settings.networks[slot].address == GlobalNetworkTable::NetworkOf(address)) return slot;
     return std::nullopt;
 }
 
@@ -133,7 +130,7 @@ std::optional<Refusal> CNATStrg::AppendEntry(NatList list, size_t index, NatEntr
     if (!network)
         return InvalidAssignment(list, index,
                                  "The global object has moved to another network; save the strategy again.");
-    if (assignment.global.type == ObjectType::Range && NetworkOf(global.last) != NetworkOf(global.first))
+    if (assignment.global.type == ObjectType::Range && !GlobalNetworkTable::InOneNetwork(global.first, global.last))
         return InvalidAssignment(list, index, "The global range does not lie within one network.");
 
     if (list == NatList::Static) {
@@ -170,11 +167,7 @@ void CNATStrg::FillDataBuffer(ByteWriter& out) const {
 
 void CNATStrg::DecodDataBuffer(ByteReader& in) {
     in.Skip(sizeof(kRecordVersion));
-    if (const std::optional<NatMainSettings> settings = DecodeNatMainSettings(in)) {
-        settings_ = *settings;
-    } else {
-        in.Fail();
-    }
+    settings_ = Field(DecodeNatMainSettings(in));
     SetAuthor(in.Text(kMaxAuthor + 1).substr(0, kMaxAuthor));
     DecodDates(in);
     for (const NatList list : kNatLists) {

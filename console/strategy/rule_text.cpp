@@ -29,17 +29,18 @@ std::string ServiceText(const ObjectStore& store, const RuleService& service) {
     return fmt::format("{} {} > {}", name, source_port, destination_port);
 }
 
-}  // namespace
-
-std::string_view GetColumnName(RuleColumn column) {
-    return kColumnNames[static_cast<size_t>(column)];
-}
-
+// The word of each bit that is set, each followed by a blank: "Pass Alert Log ".
 std::string GetActionText(uint16_t action) {
     std::string text;
     for (size_t bit = 0; bit < std::size(kActionWords); ++bit)
         if (action >> bit & 1) text.append(kActionWords[bit]).push_back(' ');
     return text;
+}
+
+}  // namespace
+
+std::string_view GetColumnName(RuleColumn column) {
+    return kColumnNames[static_cast<size_t>(column)];
 }
 
 std::string GetCellText(const ObjectStore& store, const FilterRule& rule, size_t index, RuleColumn column) {

@@ -12,9 +12,6 @@ inline constexpr int kRuleColumns = 7;
 
 std::string_view GetColumnName(RuleColumn column);
 
-// The word of each bit that is set, each followed by a blank: "Pass Alert Log ".
-std::string GetActionText(uint16_t action);
-
 // The cell of the rule at `index`; empty for a part that is not chosen.
 std::string GetCellText(const ObjectStore& store, const FilterRule& rule, size_t index, RuleColumn column);
 

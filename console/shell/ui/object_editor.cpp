@@ -29,9 +29,9 @@ void ObjectEditor::LockStoredName() {
     name_->setStyleSheet("QLineEdit { background: palette(window); }");
 }
 
-void ObjectEditor::AddNotesField() {
+void ObjectEditor::AddNotesField(const QString& caption) {
     notes_ = new gui::NotesField(kMaxNotes, object_.GetNotes());
-    QLabel* label = gui::Label("No&tes:");
+    QLabel* label = gui::Label(caption);
     label->setBuddy(notes_);
     Body().addLayout(gui::Column({label, notes_}), 1);
 }

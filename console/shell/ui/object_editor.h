@@ -23,7 +23,7 @@ protected:
     // The name of an object that is stored, or gets stored meanwhile, is read-only.
     gui::TextField* AddNameField(gui::Form& form, const QString& label = "&Name:");
     gui::TextField* NameField() const { return name_; }
-    void AddNotesField();
+    void AddNotesField(const QString& caption = "No&tes:");
     gui::NotesField* NotesField() const { return notes_; }
 
     // Checks the fields and puts them into the object. At the first bad one: `return gui::Refuse(field, why)`.

@@ -1,9 +1,6 @@
 #include "console/strategy/nat_editor/nat_editor.h"
 
-#include <QDateTime>
-
 #include "console/strategy/ui/setting_fields.h"
-#include "console/strategy/ui/strategy_name.h"
 #include "platform/messages/message_box.h"
 
 namespace quorvane::console {
@@ -11,17 +8,13 @@ namespace {
 
 constexpr int kMinutesDigits = 5;
 
-QString DateText(uint32_t time) {
-    return QDateTime::fromSecsSinceEpoch(time).toString("ddd MMM dd hh:mm:ss yyyy");
-}
-
 }  // namespace
 
 NatEditor::NatEditor(CNATStrg& strategy, QWidget* parent)
-    : ObjectEditor(strategy, "NAT Strategy", "nat.md#nat-strategy", parent),
+    : StrategyEditor(strategy, "NAT Strategy", "nat.md#nat-strategy",
+                     {"&Name:", "Au&thor:", "Creation date:", "Last update:", "{:%c}", CNATStrg::kMaxAuthor}, parent),
       strategy_(strategy),
       minutes_(new gui::NumberField(kMinutesDigits)) {
-    AddHeading();
     AddMainSettings();
     Body().addWidget(sheet_, 1);
     for (const NatList list : kNatLists) {
@@ -31,21 +24,7 @@ NatEditor::NatEditor(CNATStrg& strategy, QWidget* parent)
     AddButton("&Save", this, &NatEditor::OnSave);
     AddButton("&Undo", this, &NatEditor::OnUndo);
     ShowDialogData();
-    resize(sizeHint());  // Qt would hold a new window to two thirds of the screen
-}
-
-void NatEditor::AddHeading() {
-    auto* row = new QHBoxLayout;
-    Body().addLayout(row);
-    auto* names = new gui::Form;
-    auto* dates = new gui::Form;
-    row->addLayout(names);
-    row->addStretch();
-    row->addLayout(dates);
-    LimitStrategyName(*AddNameField(*names));
-    names->Add("Au&thor:", author_);
-    dates->Add("Creation date:", created_);
-    dates->Add("Last update:", updated_);
+    ResizeForGrid();
 }
 
 void NatEditor::AddMainSettings() {
@@ -58,9 +37,8 @@ void NatEditor::AddMainSettings() {
 
 void NatEditor::ShowDialogData() {
     NameField()->SetValue(strategy_.GetName());
-    author_->SetValue(strategy_.GetAuthor());
-    created_->setText(DateText(strategy_.GetCreationDate()));
-    updated_->setText(DateText(strategy_.GetUpdateDate()));
+    AuthorField()->SetValue(strategy_.GetAuthor());
+    ShowDates();
 
     const NatMainSettings& settings = strategy_.GetMainSettings();
     pass_->setChecked(settings.pass_untranslated != 0);
@@ -84,7 +62,7 @@ bool NatEditor::ReadDialogData() {
 }
 
 void NatEditor::TakeDialogData(uint16_t minutes) {
-    strategy_.SetAuthor(author_->Value());
+    strategy_.SetAuthor(AuthorField()->Value());
     NatMainSettings& settings = strategy_.GetMainSettings();
     settings.pass_untranslated = pass_->isChecked();
     settings.ageing = remove_after_->isChecked();

@@ -5,18 +5,17 @@
 #include <QCheckBox>
 #include <QTabWidget>
 
-#include "console/shell/ui/object_editor.h"
 #include "console/strategy/nat_editor/assignment_page.h"
+#include "console/strategy/ui/strategy_editor.h"
 
 namespace quorvane::console {
 
 // The "NAT Strategy" dialog: the main settings over the three pages of assignments.
-class NatEditor : public ObjectEditor {
+class NatEditor : public StrategyEditor {
 public:
     NatEditor(CNATStrg& strategy, QWidget* parent);
 
 private:
-    void AddHeading();
     void AddMainSettings();
     void ShowDialogData();
     bool ReadDialogData() override;
@@ -25,9 +24,6 @@ private:
     void OnUndo();
 
     CNATStrg& strategy_;
-    gui::TextField* author_ = new gui::TextField(CNATStrg::kMaxAuthor);
-    QLabel* created_ = gui::Label();
-    QLabel* updated_ = gui::Label();
     QCheckBox* pass_ = new QCheckBox("&Allows all non-assigned traffic to pass");
     QCheckBox* remove_after_ = new QCheckBox("&Remove an assignment from the translation table after");
     gui::NumberField* minutes_;

@@ -22,7 +22,7 @@ std::optional<std::string> CheckGlobalRange(ObjectStore& store, ObjectId picked)
     const std::optional<CRange> range = LoadObject<CRange>(store, picked);
     if (!range) return std::nullopt;
     const auto [first, last] = range->GetAddressRange();
-    if (IpNetwork{first, GlobalNetworkTable::kMask}.Contains(last)) return std::nullopt;
+    if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
     return fmt::sprintf(
         "The Start and the End Adresses of the object \" %s \" does not belong to same global network and therefore "
         "cannot be a global object.",

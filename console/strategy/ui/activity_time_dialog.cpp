@@ -5,8 +5,6 @@
 namespace quorvane::console {
 namespace {
 
-constexpr uint32_t kLastHour = 23;
-constexpr uint32_t kLastMinute = 59;
 constexpr int kDigits = 2;
 constexpr int kEndMinuteDigits = 3;
 constexpr int kDayRows = 4;
@@ -54,10 +52,11 @@ void CActivityTimeDlg::AddDays() {
 
 // A field without a number counts as 0.
 std::optional<TimeOfDay> CActivityTimeDlg::ReadTime(const TimeFields& fields, const std::string& refusal) {
-    const uint32_t hour = fields.hour->Value().value_or(0);
-    const uint32_t minute = fields.minute->Value().value_or(0);
-    if (hour <= kLastHour && minute <= kLastMinute) return TimeOfDay{static_cast<int>(hour), static_cast<int>(minute)};
-    gui::Refuse(hour > kLastHour ? fields.hour : fields.minute, refusal);
+    const TimeOfDay time{static_cast<int>(fields.hour->Value().value_or(0)),
+                         static_cast<int>(fields.minute->Value().value_or(0))};
+    const bool is_hour = time.hour <= kLastMinute.hour;
+    if (is_hour && time.minute <= kLastMinute.minute) return time;
+    gui::Refuse(is_hour ? fields.minute : fields.hour, refusal);
     return std::nullopt;
 }
 

@@ -2,14 +2,11 @@
 
 #include <algorithm>
 
-#include <QDateTime>
-#include <QScreen>
 #include <fmt/format.h>
 
 #include "console/strategy/print/strategy_printout.h"
 #include "console/strategy/ui/install_dialog.h"
 #include "console/strategy/ui/properties_dialog.h"
-#include "console/strategy/ui/strategy_name.h"
 #include "console/strategy/ui/vpn_dialogs.h"
 #include "platform/messages/message_box.h"
 
@@ -17,30 +14,26 @@ namespace quorvane::console {
 namespace {
 
 constexpr const char* kCaption = "Firewall strategies";
-constexpr int kHeadingGap = 24;
 constexpr int kRulesStretch = 100;  // all spare height goes to the grid
-
-QString DateText(uint32_t time) {
-    return QDateTime::fromSecsSinceEpoch(time).toString("'Date:' dd/MM/yy'; Time:' HH:mm:ss");
-}
 
 }  // namespace
 
 FilterEditor::FilterEditor(CFilter& strategy, QWidget* parent, AgentAccess agents, Mode mode)
-    : ObjectEditor(strategy, "Firewall strategy", "strategies.md#firewall-strategy", parent),
+    : StrategyEditor(
+          strategy, "Firewall strategy", "strategies.md#firewall-strategy",
+          {"&Name", "Author", "Creation date", "Last update", "{:Date: %d/%m/%y; Time: %H:%M:%S}", CFilter::kMaxAuthor},
+          parent),
       strategy_(strategy),
       agents_(std::move(agents)),
       mode_(mode) {
-    AddHeading();
     AddRules();
-    AddNotesField();
+    AddNotesField("Notes");
     AddButton("&Properties", this, &FilterEditor::OnProperties);
     partners_button_ = AddButton(" VPN Partner's", this, &FilterEditor::OnVpnPartners);
-    AddButton("Print", this, &FilterEditor::OnPrint);
+    AddButton("P&rint", this, &FilterEditor::OnPrint);
     WriteDialogData();
     if (strategy.IsStored()) rules_->setFocus();
-    // Left to itself a window takes two thirds of the screen at most, which would hide the actions.
-    resize(sizeHint().boundedTo(screen()->availableSize()));
+    ResizeForGrid();
 
     const auto edited = [this] {
         saved_ = false;
@@ -48,24 +41,8 @@ FilterEditor::FilterEditor(CFilter& strategy, QWidget* parent, AgentAccess agent
     };
     connect(rules_, &RulePanel::Edited, this, edited);
     connect(NameField(), &QLineEdit::textEdited, this, edited);
-    connect(author_, &QLineEdit::textEdited, this, edited);
+    connect(AuthorField(), &QLineEdit::textEdited, this, edited);
     connect(NotesField(), &QPlainTextEdit::textChanged, this, edited);
-}
-
-void FilterEditor::AddHeading() {
-    auto* names = new gui::Form;
-    auto* dates = new gui::Form;
-    auto* row = new QHBoxLayout;
-    Body().addLayout(row);
-    row->addLayout(names);
-    row->addSpacing(kHeadingGap);
-    row->addStretch();
-    row->addLayout(dates);
-
-    LimitStrategyName(*AddNameField(*names, "&Name"));
-    author_ = names->Add("Author", new gui::TextField(CFilter::kMaxAuthor, strategy_.GetAuthor()));
-    dates->Add("Creation date", created_);
-    dates->Add("Last update", updated_);
 }
 
 void FilterEditor::AddRules() {
@@ -80,13 +57,12 @@ void FilterEditor::AddRules() {
 }
 
 void FilterEditor::WriteDialogData() {
-    created_->setText(DateText(strategy_.GetCreationDate()));
-    updated_->setText(DateText(strategy_.GetUpdateDate()));
+    ShowDates();
     partners_button_->setEnabled(strategy_.FindFirstEncryptRule() != nullptr);
 }
 
 bool FilterEditor::ReadDialogData() {
-    strategy_.SetAuthor(author_->Value());
+    strategy_.SetAuthor(AuthorField()->Value());
     return true;
 }
 
@@ -121,7 +97,7 @@ void FilterEditor::OnProperties() {
 void FilterEditor::OnPrint() {
     CFilter shown = strategy_;
     shown.SetName(NameField()->Value());
-    shown.SetAuthor(author_->Value());
+    shown.SetAuthor(AuthorField()->Value());
     PrintStrategy(shown, this);
 }
 

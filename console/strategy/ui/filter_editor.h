@@ -1,14 +1,14 @@
 #pragma once
 
-#include "console/shell/ui/object_editor.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/ui/agent_access.h"
 #include "console/strategy/ui/rule_panel.h"
+#include "console/strategy/ui/strategy_editor.h"
 
 namespace quorvane::console {
 
 // The "Firewall strategy" window.
-class FilterEditor : public ObjectEditor {
+class FilterEditor : public StrategyEditor {
 public:
     enum class Mode {
         Ordinary,      // OK offers to install the strategy
@@ -18,7 +18,6 @@ public:
     FilterEditor(CFilter& strategy, QWidget* parent, AgentAccess agents, Mode mode = Mode::Ordinary);
 
 private:
-    void AddHeading();
     void AddRules();
     void WriteDialogData();
     bool ReadDialogData() override;
@@ -42,9 +41,6 @@ private:
     ObjectId kept_properties_ = strategy_.GetPropertiesId();
     ObjectId kept_partners_ = strategy_.GetPartnersId();
 
-    gui::TextField* author_ = nullptr;
-    QLabel* created_ = gui::Label();
-    QLabel* updated_ = gui::Label();
     RulePanel* rules_ = nullptr;
     QPushButton* partners_button_ = nullptr;
 };

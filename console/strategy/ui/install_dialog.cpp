@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include <QPointer>
 #include <fmt/format.h>
 
 #include "console/shell/agent_keys.h"
+#include "console/strategy/ui/agent_access.h"
 #include "console/strategy/ui/vpn_dialogs.h"
 #include "platform/gui/icons.h"
 #include "platform/gui/text.h"
@@ -90,14 +90,8 @@ void CStrategyInstallDlg::OnInstall() {
     }
 
     SetInstalling(true, "In progress....");
-    // A result that comes after Cancel is dropped. Any other waits for the event loop, so that its message does not
-    // hold up the link.
     agent->InstallStrategy(strategy_.GetId(),
-                           [dialog = QPointer(this)](InstallResult result, const std::string& reason) {
-                               if (!dialog) return;
-                               QMetaObject::invokeMethod(
-                                   dialog, [=] { dialog->OnInstallResult(result, reason); }, Qt::QueuedConnection);
-                           });
+                           QueuedFor(*this, std::bind_front(&CStrategyInstallDlg::OnInstallResult, this)));
 }
 
 void CStrategyInstallDlg::OnInstallResult(InstallResult result, const std::string& reason) {

@@ -27,6 +27,13 @@ QString PartyIcon(ObjectStore& store, const RuleParty& party) {
     return user_group ? "user_group" : ObjectIcon(store, party.object);
 }
 
+QString GetActionIcon(uint16_t action) {
+    if ((action & kVerdictBits) == kActionReject) return "reject";
+    if ((action & kVerdictBits) != kActionPass) return "ignore";
+    if (action & kActionAuthenticate) return "authenticate";
+    return action & kActionEncrypt ? "encryption" : "pass";
+}
+
 QString CellIcon(ObjectStore& store, const FilterRule& rule, RuleColumn column) {
     switch (column) {
         case RuleColumn::Source: return PartyIcon(store, rule.source);
@@ -50,13 +57,6 @@ QVariant CellTint(const FilterRule& rule, RuleColumn column) {
 }
 
 }  // namespace
-
-QString GetActionIcon(uint16_t action) {
-    if ((action & kVerdictBits) == kActionReject) return "reject";
-    if ((action & kVerdictBits) != kActionPass) return "ignore";
-    if (action & kActionAuthenticate) return "authenticate";
-    return action & kActionEncrypt ? "encryption" : "pass";
-}
 
 RuleModel::RuleModel(CFilter& strategy, QObject* parent) : QAbstractTableModel(parent), strategy_(strategy) {
     Reset(strategy.Rules());

@@ -8,9 +8,6 @@
 
 namespace quorvane::console {
 
-// The name of the picture that sums up an action word.
-QString GetActionIcon(uint16_t action);
-
 // A strategy's rules as rows. It keeps no copy, so what is shown is what would be saved.
 class RuleModel : public QAbstractTableModel {
 public:

@@ -8,7 +8,7 @@ namespace quorvane::console {
 namespace {
 
 constexpr AddressRange kEveryAddress{1, kAllOnesAddress};
-constexpr TimeOfDay kLastMinute{23, 59};
+constexpr std::string_view kNetworkNames[WizardAnswers::kMaxNetworks] = {"First Network", "Second Network"};
 
 // Works within a change of the store. It goes on after a failure and keeps the first, since all is undone anyway.
 class StrategyBuilder {
@@ -30,9 +30,7 @@ public:
             if (answers_.allows_ping) AddRule(anywhere_, second, icmp_);
         }
 
-        CFilterProperties properties(store_);
-        properties.MonitorWizardNetworks(answers_.networks.size());
-        strategy_.SetPropertiesId(Save(properties));
+        strategy_.SetPropertiesId(Save(properties_));
         return result_;
     }
 
@@ -50,10 +48,13 @@ private:
         if (any_service_ == kNoObject) Note(Result::NoFreeId);
     }
 
+    // The strategy also monitors it.
     ObjectId MakeNetwork(size_t index) {
-        CNetWork network = Named<CNetWork>(kWizardNetworks[index]);
+        CNetWork network = Named<CNetWork>(kNetworkNames[index]);
         network.SetNetwork(answers_.networks[index].address, answers_.networks[index].mask);
-        return Save(network);
+        const ObjectId id = Save(network);
+        properties_.Settings().monitored_networks.push_back({id});
+        return id;
     }
 
     // The service is made whatever the answer, for the administrator's own rules.
@@ -73,7 +74,7 @@ private:
         rule.source.object = source;
         rule.destination.object = destination;
         rule.service.object = service;
-        rule.time = ActivityTime::Between({}, kLastMinute);
+        rule.time = ActivityTime::Between(kFirstMinute, kLastMinute);
         rule.access_minutes = 0;
     }
 
@@ -106,6 +107,7 @@ private:
     CFilter& strategy_;
     const WizardAnswers& answers_;
     ObjectStore& store_ = strategy_.Store();
+    CFilterProperties properties_{store_};
     Result result_ = Result::Ok;
     ObjectId anywhere_ = kNoObject;
     ObjectId icmp_ = kNoObject;

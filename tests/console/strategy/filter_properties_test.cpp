@@ -91,14 +91,5 @@ TEST_F(PropertiesTest, ADeletedNetworkRefusesEitherList) {
     }
 }
 
-TEST_F(PropertiesTest, MonitorsTheWizardsNetworksOnce) {
-    const NetworkRef first{AddNetwork(store_, "First Network", kLan, 0xFF000000)};
-    const NetworkRef second{AddNetwork(store_, "Second Network", kLan, 0xFF000000)};
-    properties_.MonitorWizardNetworks(1);
-    EXPECT_THAT(settings_.monitored_networks, ElementsAre(first));
-    properties_.MonitorWizardNetworks(2);
-    EXPECT_THAT(settings_.monitored_networks, ElementsAre(first, second));
-}
-
 }  // namespace
 }  // namespace quorvane::console

@@ -110,7 +110,6 @@ TEST_F(FilterTest, NamesTheFirstMissingPart) {
         EXPECT_THAT(messages_.Take(), ElementsAre(text));
     }
     EXPECT_FALSE(strategy_.IsStored());
-    EXPECT_EQ(strategy_.ApplyUnchecked(), Result::Ok);
 }
 
 TEST_F(FilterTest, AnOversizedStrategyLeavesTheStoredOneAlone) {

@@ -26,14 +26,7 @@ protected:
     FirstStrategiesTest() {
         StartConsole();
         agent_ = AddAgent(Store(), "gw", Site::kGatewayInside);
-        Frame().SetControllingPassword("secret1");
-        DrivePages([&] { Frame().OpenAgentWindow(agent_); }, {[](QDialog& dialog) {
-                       Type(dialog, "New key", "abcd1234");
-                       Type(dialog, "Confirm key", "abcd1234");
-                       Click(dialog, "OK");
-                   }});
-        EXPECT_TRUE(WaitFor([&] { return Session().Settings().key == "abcd1234" && Session().HasFirewall(); }));
-        messages_.Take();
+        TakeControl(agent_);
     }
     ~FirstStrategiesTest() override { DropConsole(); }
 

@@ -2,9 +2,6 @@
 
 #include <algorithm>
 
-#include <QPointer>
-#include <QTimer>
-
 #include "console/strategy/ui/filter_editor.h"
 #include "console/strategy/wizard/strategy_builder.h"
 #include "console/strategy/wizard/ui/parameters_page.h"
@@ -59,10 +56,7 @@ void FirewallWizard::InstallWizardStrategy(ObjectId agent, ObjectId strategy) {
     const std::vector<InstallTarget*> targets = agents_.list();
     const auto target = std::ranges::find(targets, agent, &InstallTarget::AgentId);
     if (target == targets.end()) return ShowInstallResult(InstallResult::Failed, "The agent's window has been closed.");
-    // The message waits for the event loop, so that it never holds up the link that brought the result.
-    (*target)->InstallStrategy(strategy, [self = QPointer(this)](InstallResult result, const std::string& reason) {
-        if (self) QTimer::singleShot(0, self, [result, reason] { ShowInstallResult(result, reason); });
-    });
+    (*target)->InstallStrategy(strategy, QueuedFor(*this, ShowInstallResult));
 }
 
 }  // namespace quorvane::console

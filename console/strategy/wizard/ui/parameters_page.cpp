@@ -87,9 +87,10 @@ void CWizardParametersDlg::AddQuestion(QGridLayout& grid, const QString& questio
 }
 
 void CWizardParametersDlg::OnNext() {
+    answers_.strategy_name = name_->Value();
     // The name is checked here, where it can still be changed.
     CFilter strategy(store_);
-    strategy.SetName(answers_.strategy_name = name_->Value());
+    strategy.SetName(answers_.strategy_name);
     if (answers_.networks.empty()) {
         Refuse(address_, std::string(kNoNetworkText));
     } else if (const std::optional<Refusal> refusal = strategy.CheckName()) {

@@ -10,6 +10,7 @@
 #include "platform/gui/icons.h"
 #include "tests/support/objects/stored_objects.h"
 #include "tests/support/rule_editing/rule_editing.h"
+#include "tests/support/strategy/fake_agent.h"
 #include "tests/support/strategy/stored_strategies.h"
 
 namespace quorvane::console {
@@ -24,29 +25,6 @@ using testing::IsEmpty;
 const QString kAlways = "From 00:00 to 23:59  Sun,Mon,Tue,Wed,Thu,Fri,Sat ";
 const std::string kInstallQuestion = "Would you like to install OFFICE strategy into agent ?";
 const std::string kExitQuestion = "Are you sure you want to exit without saving?";
-
-struct FakeAgent : InstallTarget {
-    FakeAgent(ObjectStore& store, const std::string& agent_name, const std::string& address, const std::string& vpn_id)
-        : id(AddPartnerAgent(store, agent_name, address, vpn_id)), name(agent_name) {}
-
-    ObjectId AgentId() const override { return id; }
-    std::string AgentName() const override { return name; }
-    bool IsConnected() const override { return connected; }
-    bool IsCommander() const override { return commander; }
-    bool HasFirewall() const override { return firewall; }
-    void InstallStrategy(ObjectId strategy, Done when_done) override {
-        received = strategy;
-        done = std::move(when_done);
-    }
-
-    ObjectId id;
-    std::string name;
-    bool connected = true;
-    bool commander = true;
-    bool firewall = true;
-    ObjectId received = kNoObject;
-    Done done;
-};
 
 class EditorTest : public GuiTest {
 protected:

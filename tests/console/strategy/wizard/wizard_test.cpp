@@ -8,6 +8,7 @@
 #include "platform/address.h"
 #include "tests/support/gui/fixture.h"
 #include "tests/support/objects/stored_objects.h"
+#include "tests/support/strategy/fake_agent.h"
 #include "tests/support/strategy/stored_strategies.h"
 #include "tests/support/wizard/wizard_driver.h"
 
@@ -18,30 +19,10 @@ using namespace console;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
-constexpr ObjectId kAgent = 77;
-
-// Takes the order, and answers when the test says so.
-struct SlowAgent : InstallTarget {
-    ObjectId AgentId() const override { return kAgent; }
-    std::string AgentName() const override { return "gw"; }
-    bool IsConnected() const override { return true; }
-    bool IsCommander() const override { return true; }
-    bool HasFirewall() const override { return true; }
-    void InstallStrategy(ObjectId id, Done done) override {
-        strategy = id;
-        answer = std::move(done);
-    }
-
-    ObjectId strategy = kNoObject;
-    Done answer;
-};
-
 class WizardTest : public GuiTest {
 protected:
-    WizardTest() { EXPECT_EQ(store_.OpenObjectStore(), Result::Ok); }
-
     void Run(std::vector<PageDriver> pages) {
-        DrivePages([this] { wizard_.Run(kAgent, nullptr); }, std::move(pages));
+        DrivePages([this] { wizard_.Run(agent_.id, nullptr); }, std::move(pages));
     }
 
     static void AnswerWithoutServers(QDialog& page) {
@@ -76,13 +57,14 @@ protected:
     std::vector<std::string> AnswerOfAgent(InstallResult result) {
         QCoreApplication::processEvents();
         EXPECT_TRUE(messages_.Empty());
-        agent_.answer(result, "");
+        agent_.done(result, "");
         EXPECT_TRUE(WaitFor([this] { return !messages_.Empty(); }));
         return messages_.Take();
     }
 
     ObjectStore store_;
-    SlowAgent agent_;
+    const Result opened_ = store_.OpenObjectStore();
+    FakeAgent agent_{store_, "gw", "", ""};
     FirewallWizard wizard_{store_, {.list = [this] { return std::vector<InstallTarget*>{&agent_}; }, .open = {}}};
 };
 
@@ -206,12 +188,12 @@ TEST_F(WizardTest, AFailedSaveInstallsNothingAndAFailedInstallationIsNoSuccess) 
              }
              Ask(page, "Finish", {Answer::Yes});
          }});
-    EXPECT_THAT(RulesOf(agent_.strategy), ElementsAre("First Network > ANY: ANY", "ANY > First Network: ICMP"));
+    EXPECT_THAT(RulesOf(agent_.received), ElementsAre("First Network > ANY: ANY", "ANY > First Network: ICMP"));
     EXPECT_THAT(AnswerOfAgent(InstallResult::Failed), ElementsAre(HasSubstr("has not been installed")));
 
     Run({AnswerWithoutServers, [&](QDialog& page) { Ask(page, "Finish", {Answer::No, Answer::Ok}); }});
     EXPECT_NE(store_.FindObjectByName("Strateg2", ObjectType::Filter), kNoObject);
-    EXPECT_EQ(store_.GetObjectName(agent_.strategy), "Strateg1");
+    EXPECT_EQ(store_.GetObjectName(agent_.received), "Strateg1");
 }
 
 TEST_F(WizardTest, WhatTheReviewSavedIsInstalledUnderWhateverName) {
@@ -232,7 +214,7 @@ TEST_F(WizardTest, WhatTheReviewSavedIsInstalledUnderWhateverName) {
              Ask(page, "Finish", {Answer::Yes});
          }});
 
-    EXPECT_EQ(store_.GetObjectName(agent_.strategy), "RENAMED");
+    EXPECT_EQ(store_.GetObjectName(agent_.received), "RENAMED");
     EXPECT_EQ(store_.ListObjects(ObjectType::Filter).size(), 1u);
     EXPECT_EQ(store_.ListObjects(ObjectType::Properties).size(), 1u);
     EXPECT_THAT(AnswerOfAgent(InstallResult::Installed), ElementsAre("The strategy has been successfully installed."));
