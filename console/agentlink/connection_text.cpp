@@ -11,9 +11,6 @@
 namespace quorvane::console {
 namespace {
 
-constexpr uint16_t kDnsPort = 53;
-constexpr uint16_t kNbNamePort = 137;
-
 // The port that several sessions have shared. Where that does not decide, the lower one.
 uint16_t ServicePort(const ConnectionEnds& ends) {
     const bool a = ends.port_a_shared != 0 && ends.port_a != 0;

@@ -8,6 +8,9 @@
 // How the connection views put a live connection into words.
 namespace quorvane::console {
 
+inline constexpr uint16_t kDnsPort = 53;
+inline constexpr uint16_t kNbNamePort = 137;
+
 // The administrator can hide the chatter of ping and of the name services.
 bool IsShown(const ConnectionEnds& ends, const ConsoleSettings& settings);
 

@@ -86,6 +86,11 @@ std::optional<std::string> FindServiceName(uint16_t port, std::optional<uint16_t
     return service ? std::optional(service->name) : std::nullopt;
 }
 
+std::optional<uint16_t> FindServicePort(const std::string& name) {
+    const auto service = ReadDatabase<servent>(getservbyname_r, name.c_str(), nullptr);
+    return service ? std::optional(static_cast<uint16_t>(service->number)) : std::nullopt;
+}
+
 std::string LookupErrorText(CDBRequest::Kind kind, std::string_view name) {
     if (kind == CDBRequest::Kind::Host) return fmt::sprintf("Unknouwn IP name. Cannot locate host  \" %s \".", name);
     return fmt::sprintf("Cannot initiate %s search for object \"%s\", error %d: %s",

@@ -36,6 +36,7 @@ private:
 
 // What the system's service database calls a port of this protocol, or of any if none is given or known.
 std::optional<std::string> FindServiceName(uint16_t port, std::optional<uint16_t> protocol = {});
+std::optional<uint16_t> FindServicePort(const std::string& name);
 
 // What to tell the administrator of a lookup for the object `name` that found nothing.
 std::string LookupErrorText(CDBRequest::Kind kind, std::string_view name);

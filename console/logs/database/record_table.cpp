@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "console/logs/database/columns.h"
 #include "console/logs/database/schema.h"
 
 namespace quorvane::console {
@@ -50,29 +51,6 @@ struct Layout<LogRecord> {
         columns.Text(row.agent, kAgentNameWidth);
         columns.Text(log.name, kRecordNameLength);
     }
-};
-
-struct ColumnWriter {
-    template <typename... Field>
-    void Numbers(const Field&... fields) {
-        (values.push_back(sizeof(Field) == sizeof(uint16_t) ? odbc::SmallInt(static_cast<uint16_t>(fields))
-                                                            : odbc::Integer(static_cast<uint32_t>(fields))),
-         ...);
-    }
-    void Text(const std::string& field, size_t length) { values.push_back(odbc::VarChar(field, length)); }
-
-    std::vector<odbc::Value> values;
-};
-
-struct ColumnReader {
-    template <typename... Field>
-    void Numbers(Field&... fields) {
-        ((fields = static_cast<Field>(row.U32(column++))), ...);
-    }
-    void Text(std::string& field, size_t length) { field = row.Text(column++).substr(0, length); }
-
-    const odbc::Row& row;
-    size_t column = 0;
 };
 
 template <typename Record>

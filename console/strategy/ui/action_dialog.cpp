@@ -10,6 +10,7 @@
 #include "console/strategy/ui/setting_fields.h"
 #include "console/strategy/vpn_partners.h"
 #include "platform/gui/icons.h"
+#include "platform/gui/read_integer.h"
 #include "platform/gui/text.h"
 #include "platform/messages/message_box.h"
 #include "platform/text.h"
@@ -147,8 +148,7 @@ std::optional<uint32_t> CActionDlg::ReadAccessTime() {
 std::optional<RuleTunnel> CActionDlg::ReadTunnel() {
     for (gui::NumberField* field : {lifetime_, key_lifetime_}) {
         if (field->Value(kShortestLifetime, kLongestLifetime)) continue;
-        gui::Refuse(field,
-                    fmt::format("Please enter an integer between {} and {}.", kShortestLifetime, kLongestLifetime));
+        gui::RefuseInteger(field, kShortestLifetime, kLongestLifetime);
         return std::nullopt;
     }
     while (ReadAgentEntity(store_, Partner()).empty()) {
