@@ -1,0 +1,135 @@
+#include "console/logs/statistics/statistics_backup.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "console/logs/database/schema.h"
+#include "console/logs/statistics/backup_record.h"
+#include "platform/files.h"
+#include "platform/messages/message_box.h"
+#include "platform/odbc/data_source.h"
+#include "platform/text.h"
+
+namespace quorvane::console {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kCaption[] = "BackUp";
+constexpr char kAsideName[] = "statist.db0";
+constexpr char kTemplateName[] = "statist.tmp";
+
+bool MakeTemplate(const fs::path& file) {
+    odbc::Connection connection;
+    return RemoveFile(file) && !connection.OpenFile(file) && !CreateTables(connection, kStatisticsDatabaseSchema);
+}
+
+// The write-ahead log goes with the last connection. While it is there, it holds rows that the file lacks.
+bool IsOpenElsewhere(fs::path database) {
+    return FileExists(database += "-wal");
+}
+
+// `to` is complete and on the disk, or as it was.
+bool CopyWhole(const fs::path& from, const fs::path& to) {
+    const fs::path partial = fs::path(to) += ".part";
+    std::error_code error;
+    if (fs::copy_file(from, partial, fs::copy_options::overwrite_existing, error)) {
+        const UniqueFd file(open(partial.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file && fsync(file.Get()) == 0 && RenameFile(partial, to)) return true;
+    }
+    const int reason = error ? error.value() : errno;
+    RemoveFile(partial);
+    errno = reason;
+    return false;
+}
+
+bool MoveFile(const fs::path& from, const fs::path& to) {
+    return RenameFile(from, to) || (errno == EXDEV && CopyWhole(from, to) && RemoveFile(from));
+}
+
+bool Swap(const fs::path& database, const fs::path& aside, const fs::path& empty) {
+    if (IsOpenElsewhere(database) || !RenameFile(database, aside)) return false;
+    if (CopyWhole(empty, database)) return true;
+    std::ignore = RenameFile(aside, database);
+    return false;
+}
+
+}  // namespace
+
+std::optional<fs::path> StatisticsBackup::DatabaseFile() {
+    return odbc::DataSourceFile(kStatisticsDatabaseSchema.data_source);
+}
+
+void StatisticsBackup::ShowFailure() {
+    ShowError("Can't to make backup statistics.Same files not fund", kCaption);
+}
+
+void StatisticsBackup::Start(const fs::path& target) {
+    if (IsRunning()) return ShowError("A backup is still being written.", kCaption);
+    const std::optional<fs::path> database = DatabaseFile();
+    std::error_code absent;
+    if (!database || !FileExists(*database) || fs::equivalent(*database, target, absent)) return ShowFailure();
+
+    const fs::path aside = database->parent_path() / kAsideName;
+    if (FileExists(aside)) {
+        return ShowError(
+            fmt::format("{} holds the statistics of a backup that did not finish. Move it to a safe place first.",
+                        aside.native()),
+            kCaption);
+    }
+    if (!SwapInEmptyDatabase(*database, aside)) return ShowFailure();
+    mover_ = std::jthread(&StatisticsBackup::MoveStatisticsFilesThread, this, aside, target);
+    emit DatabaseEmptied();
+}
+
+void StatisticsBackup::RunIfDue() {
+    const std::optional<fs::path> database = DatabaseFile();
+    const DateTime today = GetCurrentLocalTime(clock_);
+    if (!database || IsRunning() || !CheckBackupDue(store_, today)) return;
+
+    const std::string stem = DefaultBackupStem(today);
+    if (std::exchange(last_automatic_stem_, stem) == stem) return;
+    const fs::path target = BackupFileFor(database->parent_path() / stem);
+    if (FileExists(target)) return ShowError(fmt::format("{} already exists.", target.native()), kCaption);
+    Start(target);
+}
+
+bool StatisticsBackup::SwapInEmptyDatabase(const fs::path& database, const fs::path& aside) {
+    const fs::path empty = store_.Path().parent_path() / kTemplateName;
+    std::error_code error;
+    if (!MakeTemplate(empty)) return false;
+    // The new file is to be no more open to others than the old one.
+    fs::permissions(empty, fs::status(database, error).permissions() | fs::perms::owner_write, error);
+
+    database_.Suspend();
+    const bool swapped = Swap(database, aside, empty);
+    database_.Resume();
+    return swapped;
+}
+
+void StatisticsBackup::MoveStatisticsFilesThread(const fs::path& aside, const fs::path& target) {
+    std::string problem;
+    if (!MoveFile(aside, target)) {
+        problem = fmt::format("Cannot write {}: {}.\nThe statistics are kept in {}.", target.native(), ErrorText(errno),
+                              aside.native());
+    }
+    QMetaObject::invokeMethod(
+        this, [this, problem] { OnMoved(problem); }, Qt::QueuedConnection);
+}
+
+void StatisticsBackup::OnMoved(const std::string& problem) {
+    mover_.join();
+    if (problem.empty()) {
+        SaveBackupTime(store_, GetCurrentLocalTime(clock_));
+    } else {
+        ShowError(problem, kCaption);
+    }
+    emit Finished();
+}
+
+}  // namespace quorvane::console

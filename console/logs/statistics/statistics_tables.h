@@ -1,0 +1,59 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/date_time.h"
+#include "platform/odbc/query.h"
+
+// The rows of the two tables of the statistics database.
+namespace quorvane::console {
+
+// The columns that tell one row from another, the agent's name first, and those that a later collection brings up to
+// date. A row's values come in this order.
+struct StatisticsTable {
+    std::string_view name;
+    std::span<const std::string_view> key;
+    std::span<const std::string_view> totals;
+};
+
+// What one host did on one day.
+struct HostSession {
+    static const StatisticsTable kTable;
+
+    std::string agent;
+    uint32_t host = 0;
+    DateTime begin;
+    DateTime end;  // the time of day only
+    uint32_t sent = 0;
+    uint32_t received = 0;
+    uint32_t connection_seconds = 0;
+    uint32_t active_seconds = 0;
+};
+
+struct ConnectionDetail {
+    static const StatisticsTable kTable;
+
+    std::string agent;
+    uint32_t source = 0;
+    uint32_t destination = 0;
+    uint16_t protocol = 0;
+    uint16_t source_port = 0;
+    uint16_t destination_port = 0;
+    DateTime established;
+    uint32_t sent = 0;
+    uint32_t received = 0;
+    DateTime last_seen;
+};
+
+std::vector<odbc::Value> ValuesOf(HostSession session);
+std::vector<odbc::Value> ValuesOf(ConnectionDetail detail);
+HostSession ReadHostSession(const odbc::Row& row);
+ConnectionDetail ReadConnectionDetail(const odbc::Row& row);
+
+// "A, B, C": all of the table's columns.
+std::string ColumnList(const StatisticsTable& table);
+
+}  // namespace quorvane::console

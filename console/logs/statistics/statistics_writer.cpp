@@ -1,0 +1,92 @@
+#include "console/logs/statistics/statistics_writer.h"
+
+#include <fmt/format.h>
+
+#include "console/agentlink/connection_text.h"
+#include "protocol/ip.h"
+
+namespace quorvane::console {
+namespace {
+
+using odbc::Query;
+
+std::vector<Query> Equations(std::span<const std::string_view> columns, std::span<const odbc::Value> values) {
+    std::vector<Query> terms;
+    for (size_t i = 0; i < columns.size(); ++i) terms.push_back({fmt::format("{} = ?", columns[i]), {values[i]}});
+    return terms;
+}
+
+// Sessions that shared a service's port each had another port at the far end, so that one says nothing.
+ConnectionDetail DetailOf(const std::string& agent, const HostConnection& connection) {
+    const ConnectionEnds& ends = connection.ends;
+    const bool any_shared = ends.port_a_shared != 0 || ends.port_b_shared != 0;
+    const auto port = [&](uint16_t number, uint32_t shared) {
+        return any_shared && shared == 0 ? uint16_t{0} : number;
+    };
+    return {.agent = agent,
+            .source = ends.address_a,
+            .destination = ends.address_b,
+            .protocol = ends.protocol,
+            .source_port = port(ends.port_a, ends.port_a_shared),
+            .destination_port = port(ends.port_b, ends.port_b_shared),
+            .established = connection.first_seen,
+            .sent = connection.bytes.sent,
+            .received = connection.bytes.received,
+            .last_seen = connection.last_activity};
+}
+
+}  // namespace
+
+bool StatisticsWriter::StoreHostSession(const DaySummary& summary) const {
+    AskForName(summary.host);
+    return Store(HostSession::kTable, ValuesOf(HostSession{.agent = agent_,
+                                                           .host = summary.host,
+                                                           .begin = summary.day.day,
+                                                           .end = summary.day.last_frame,
+                                                           .sent = summary.day.sent,
+                                                           .received = summary.day.received,
+                                                           .connection_seconds = summary.day.connection_seconds,
+                                                           .active_seconds = summary.day.active_seconds}));
+}
+
+bool StatisticsWriter::StoreConnectionDetails(std::span<const HostConnection> connections) const {
+    for (const HostConnection& connection : connections) {
+        const ConnectionDetail detail = DetailOf(agent_, connection);
+        if (!IsKept(detail)) continue;
+        AskForName(detail.source);
+        AskForName(detail.destination);
+        if (!Store(ConnectionDetail::kTable, ValuesOf(detail))) return false;
+    }
+    return true;
+}
+
+bool StatisticsWriter::IsKept(const ConnectionDetail& detail) const {
+    if (detail.protocol == kProtocolIcmp) return settings_.keep_icmp;
+    if (detail.protocol != kProtocolUdp) return true;
+    const auto uses = [&](uint16_t port) { return detail.source_port == port || detail.destination_port == port; };
+    return settings_.keep_udp && (settings_.keep_dns || !uses(kDnsPort)) &&
+           (settings_.keep_nbname || !uses(kNbNamePort));
+}
+
+// An update that meets no row is the test for a new entry.
+bool StatisticsWriter::Store(const StatisticsTable& table, const std::vector<odbc::Value>& values) const {
+    const Query update = Query{fmt::format("UPDATE {} SET ", table.name)} +
+                         odbc::Join(Equations(table.totals, std::span(values).subspan(table.key.size())), ", ") +
+                         odbc::Where(Equations(table.key, values));
+    const Query insert = Query{fmt::format("INSERT INTO {} ({}) VALUES (", table.name, ColumnList(table))} +
+                         odbc::ValueList(values) + Query{")"};
+    const auto store = [&](odbc::Connection& connection) {
+        const odbc::Result updated = connection.Execute(update);
+        return !updated.Ok() || updated.changed > 0 ? updated : connection.Execute(insert);
+    };
+    return databases_.statistics.RunTogether(store, OnError::Silent).Ok();
+}
+
+// The report shows only names that are cached by then.
+void StatisticsWriter::AskForName(uint32_t address) const {
+    if (settings_.resolve_names && !resolver_.IsResolveRequestPending(address) &&
+        !databases_.names.LookupNetName(address))
+        resolver_.AddResolveRequest(address);
+}
+
+}  // namespace quorvane::console

@@ -1,0 +1,120 @@
+#include <QTemporaryDir>
+
+#include "console/logs/database/console_databases.h"
+#include "console/logs/statistics/backup_record.h"
+#include "console/logs/statistics/statistics_backup.h"
+#include "tests/support/database/sample_connections.h"
+#include "tests/support/database/test_databases.h"
+#include "tests/support/gui/fixture.h"
+#include "tests/support/manual_clock.h"
+
+namespace quorvane::console {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr char kFailure[] = "Can't to make backup statistics.Same files not fund";
+constexpr int kRows = 3;
+
+class Backup : public test::GuiTest {
+protected:
+    Backup() {
+        store_.OpenObjectStore();
+        test::StoreWebConnections(db_.statistics, kRows);
+    }
+
+    static std::time_t NoonOfThirdOfMay() {
+        std::tm day{.tm_hour = 12, .tm_mday = 3, .tm_mon = 4, .tm_year = 97};
+        return std::mktime(&day);
+    }
+
+    void Wait() {
+        ASSERT_TRUE(test::WaitFor([&] { return !backup_.IsRunning(); }));
+    }
+    std::optional<std::string> BackupTime() const { return store_.GetSetting("Setup_windows", "BackupTime"); }
+
+    static int64_t Rows(const odbc::Result& count) { return count.Ok() ? count.Number() : -1; }
+    int64_t LiveRows() { return Rows(db_.statistics.Run({"SELECT COUNT(*) FROM hostdet"}, OnError::Silent)); }
+    static int64_t RowsIn(const fs::path& file) {
+        odbc::Connection connection;
+        EXPECT_FALSE(connection.OpenFile(file));
+        return Rows(connection.Execute({"SELECT COUNT(*) FROM hostdet"}));
+    }
+
+    void ExpectRefused(const fs::path& target, const std::string& message) {
+        backup_.Start(target);
+        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr(message)));
+        EXPECT_EQ(BackupTime(), std::nullopt);
+    }
+
+    test::TestDatabases databases_;
+    const fs::path folder_ = test::TestDatabases::Folder();
+    ConsoleDatabases db_{DatabaseErrorSink()};
+    ObjectStore store_;
+    test::ManualClock clock_{NoonOfThirdOfMay()};
+    StatisticsBackup backup_{db_.statistics, store_, clock_};
+};
+
+TEST_F(Backup, RunsByItselfOnceTheDaysHavePassed) {
+    using std::chrono::days;
+    backup_.RunIfDue();
+    EXPECT_EQ(BackupTime(), "1997.5.03");
+    EXPECT_EQ(LastBackupText(store_), "1997 May 03");
+    clock_.Advance(days(19));
+    backup_.RunIfDue();
+    EXPECT_EQ(LiveRows(), kRows);
+
+    clock_.Advance(days(1));
+    backup_.RunIfDue();
+    Wait();
+    EXPECT_EQ(LiveRows(), 0);
+    EXPECT_EQ(RowsIn(folder_ / "97523.db"), kRows);
+    EXPECT_EQ(BackupTime(), "1997.5.23");
+
+    // It replaces no file, and says so once.
+    clock_.Advance(days(20));
+    fs::copy(folder_ / "97523.db", folder_ / "97612.db");
+    backup_.RunIfDue();
+    backup_.RunIfDue();
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("97612.db already exists")));
+}
+
+TEST_F(Backup, ChangesNothingWhenItCannotSwapTheFiles) {
+    const fs::path target = folder_ / "old.db";
+    {
+        odbc::Connection other_program;
+        ASSERT_FALSE(other_program.Open(kStatisticsDatabaseSchema.data_source));
+        other_program.Execute({"SELECT COUNT(*) FROM hostdet"});
+        ExpectRefused(target, kFailure);
+    }
+    ExpectRefused(folder_ / "statist.mdb", kFailure);
+
+    // A folder in the way of the empty database's copy.
+    fs::create_directories(folder_ / "statist.mdb.part" / "taken");
+    ExpectRefused(target, kFailure);
+    EXPECT_EQ(LiveRows(), kRows);
+    EXPECT_FALSE(fs::exists(folder_ / "statist.db0"));
+}
+
+TEST_F(Backup, AFailedMoveIsReportedAndItsRowsAreNeverOverwritten) {
+    backup_.Start(folder_ / "no such folder" / "old.db");
+    Wait();
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("The statistics are kept in")));
+    ExpectRefused(folder_ / "old.db", "statist.db0 holds the statistics");
+    EXPECT_EQ(RowsIn(folder_ / "statist.db0"), kRows);
+    EXPECT_EQ(LiveRows(), 0);
+}
+
+TEST_F(Backup, ReachesAnotherFileSystem) {
+    const QTemporaryDir memory("/dev/shm/quorvane-XXXXXX");
+    const fs::path target = memory.filePath("old.db").toStdString();
+    backup_.Start(target);
+    Wait();
+    EXPECT_EQ(RowsIn(target), kRows);
+    EXPECT_FALSE(fs::exists(folder_ / "statist.db0"));
+}
+
+}  // namespace
+}  // namespace quorvane::console

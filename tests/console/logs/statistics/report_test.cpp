@@ -1,0 +1,147 @@
+// From an agent's entries to the rows of a report, on both kinds of database.
+
+#include "console/logs/statistics/report_cursor.h"
+#include "console/logs/statistics/statistics_writer.h"
+#include "protocol/ip.h"
+#include "tests/support/database/sample_connections.h"
+#include "tests/support/database/test_databases.h"
+#include "tests/support/eventually.h"
+
+namespace quorvane::console {
+namespace {
+
+using testing::ElementsAre;
+
+constexpr uint32_t kClient = Ipv4(192, 168, 1, 5);
+constexpr uint32_t kServer = Ipv4(10, 0, 0, 1);
+constexpr char kAgent[] = "gateway-twenty-chars";
+constexpr int kSentColumn = 3;
+constexpr ReportKind kDetailed = ReportKind::DetailedConnections;
+
+// The tests tell connections apart by their sent bytes.
+HostConnection Connection(uint32_t sent, uint16_t protocol, uint16_t port_a, uint16_t port_b,
+                          DateTime begun = {1999, 1, 2, 7, 5, 9}, uint32_t a = kClient, uint32_t b = kServer) {
+    return {.ends = {.address_a = a, .address_b = b, .protocol = protocol, .port_a = port_a, .port_b = port_b},
+            .bytes = {sent, 4'000'000'000},
+            .first_seen = begun,
+            .last_activity = {1999, 2, 3, 18, 6, 0}};
+}
+
+class Report : public test::DatabaseTest {
+protected:
+    StatisticsWriter Writer(ConsoleSettings settings = {.resolve_names = false}) {
+        return {db_, resolver_, kAgent, settings};
+    }
+
+    std::vector<ReportRow> Rows(const ReportCriteria& criteria) {
+        ReportCursor cursor(db_, criteria);
+        std::vector<ReportRow> rows;
+        while (const ReportRow* row = cursor.Row(std::ssize(rows))) rows.push_back(*row);
+        EXPECT_EQ(cursor.MatchedCount(), std::ssize(rows));
+        return rows;
+    }
+
+    std::string Matches(ReportCriteria criteria) {
+        criteria.kind = kDetailed;
+        std::string found;
+        for (const ReportRow& row : Rows(criteria)) found += row[kSentColumn];
+        std::ranges::sort(found);
+        return found;
+    }
+
+    ConsoleDatabases db_{DatabaseErrorSink()};
+    NameResolver resolver_{std::bind_front(&NameTables::InsertNetName, &db_.names), [](uint32_t address) {
+                               return address == kServer ? std::optional<std::string>("www") : std::nullopt;
+                           }};
+};
+
+TEST_P(Report, ShowsEachEntryOnceWithItsLatestTotalsAndTheNamesFound) {
+    DaySummary day{kServer, {.day = {1999, 1, 2, 7, 5, 9}, .connection_seconds = 1, .active_seconds = 90061}};
+    for (const uint16_t latest : {8, 9}) {
+        day.day.last_frame = {1999, 1, 2, latest, 30};
+        day.day.sent = latest;
+        ASSERT_TRUE(Writer({}).StoreHostSession(day));
+        ASSERT_TRUE(Writer({}).StoreConnectionDetails(std::vector{Connection(latest, kProtocolTcp, 50000, 80)}));
+    }
+    ASSERT_TRUE(test::Eventually([&] { return db_.names.LookupNetName(kServer) && db_.names.LookupNetName(kClient); }));
+
+    EXPECT_THAT(Rows(InitialCriteria({1999, 1, 2}, 0)),
+                ElementsAre(ReportRow{"02/01/1999", "www (10.0.0.1)", "9", "0", "07:05", "09:30", "25:01:01", kAgent}));
+    EXPECT_THAT(Rows(InitialCriteria({1999, 1, 2}, kClient)),
+                ElementsAre(ReportRow{"192.168.1.5", "www (10.0.0.1)", "http", "9", "4000000000", "07:05  02/01/1999",
+                                      "18:06  03/02/1999", kAgent}));
+    EXPECT_THAT(Rows(InitialCriteria({1999, 1, 3}, 0)), ElementsAre());
+    EXPECT_THAT(Rows({.by_host = true, .from_host = kClient, .through_host = kClient}), ElementsAre());
+}
+
+TEST_P(Report, KeepsOnlyTheChosenKindsJudgedByThePortThatSessionsShared) {
+    std::vector entries = {Connection(1, kProtocolTcp, 1045, 53), Connection(2, kProtocolUdp, 1045, 53),
+                           Connection(3, kProtocolUdp, 137, 1045), Connection(4, kProtocolIcmp, 0, 0),
+                           Connection(5, kProtocolUdp, 53, 123)};
+    entries.back().ends.port_b_shared = 2;
+    const std::pair<bool ConsoleSettings::*, const char*> cases[] = {{&ConsoleSettings::keep_udp, "14"},
+                                                                     {&ConsoleSettings::keep_dns, "1345"},
+                                                                     {&ConsoleSettings::keep_nbname, "1245"},
+                                                                     {&ConsoleSettings::keep_icmp, "1235"}};
+    for (const auto& [switched_off, kept] : cases) {
+        db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent);
+        ConsoleSettings settings{.resolve_names = false};
+        settings.*switched_off = false;
+        ASSERT_TRUE(Writer(settings).StoreConnectionDetails(entries));
+        EXPECT_EQ(Matches({}), kept);
+    }
+}
+
+TEST_P(Report, SelectsByEveryCriterion) {
+    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{
+        Connection(1, kProtocolTcp, 50000, 80, {1998, 12, 31, 23, 59}),
+        Connection(2, kProtocolUdp, 1045, 53, {1999, 1, 1}, Ipv4(9, 0, 0, 1), Ipv4(200, 0, 0, 1)),
+        Connection(3, kProtocolUdp, 137, 1045, {1999, 1, 31}, Ipv4(9, 0, 0, 1), Ipv4(128, 0, 0, 0)),
+        Connection(4, kProtocolIcmp, 0, 0, {1999, 2, 1}, Ipv4(127, 255, 255, 255), Ipv4(200, 0, 0, 1)),
+    }));
+    const auto dates = [](DateTime from, DateTime to) {
+        return ReportCriteria{.by_date = true, .start_date = from, .end_date = to};
+    };
+    const auto hosts = [](uint32_t from, uint32_t to) {
+        return ReportCriteria{.by_host = true, .from_host = from, .through_host = to};
+    };
+    const std::pair<ReportCriteria, const char*> cases[] = {
+        {{}, "1234"},
+        {dates({1998, 12, 31}, {1999, 1, 1}), "12"},
+        {dates({1999, 1, 31}, {1999, 1, 31}), "3"},
+        {hosts(kServer, Ipv4(192, 168, 1, 254)), "134"},
+        {hosts(Ipv4(9, 0, 0, 0), Ipv4(9, 0, 0, 9)), "23"},
+        {hosts(Ipv4(193, 0, 0, 0), Ipv4(223, 0, 0, 0)), "24"},
+        {hosts(kClient, kServer), ""},
+        {{.protocols = {kProtocolTcp, kProtocolIcmp}}, "14"},
+        {{.services = {50000, 53}}, "12"},
+        {{.protocols = {kProtocolUdp}, .services = {80, 137}}, "3"},
+        {{.protocols = {kProtocolIcmp}, .show_icmp = false}, ""},
+        {{.show_domain = false}, "134"},
+        {{.show_nbname = false}, "124"},
+    };
+    for (const auto& [criteria, found] : cases) EXPECT_EQ(Matches(criteria), found);
+}
+
+TEST_P(Report, FindsAnyRowFromWhereverItWasBefore) {
+    test::StoreWebConnections(db_.statistics, 2100);
+    ReportCursor cursor(db_,
+                        {.kind = kDetailed, .by_host = true, .from_host = kClient + 100, .through_host = UINT32_MAX});
+    ASSERT_EQ(cursor.MatchedCount(), 2000);
+    for (const int place : {1999, 1919, 1500, 0, 63, 64, 700, 1400, 1100, 1000, 300, 1999, 1984, 1983}) {
+        ASSERT_NE(cursor.Row(place), nullptr) << place;
+        EXPECT_EQ(cursor.Row(place)->at(kSentColumn), std::to_string(place + 100));
+    }
+    EXPECT_EQ(cursor.Row(2000), nullptr);
+}
+
+QUORVANE_ON_BOTH_ENGINES(Report);
+
+TEST(ServiceText, NamesTheLowerPortThatIsNotZero) {
+    EXPECT_EQ(FormatServiceText(0, 137, kProtocolUdp), "netbios-ns");
+    EXPECT_EQ(FormatServiceText(50000, 40001, kProtocolTcp), "TCP:40001");
+    EXPECT_EQ(FormatServiceText(80, 80, kProtocolIcmp), "ICMP");
+}
+
+}  // namespace
+}  // namespace quorvane::console
