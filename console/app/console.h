@@ -4,6 +4,7 @@
 
 #include "console/agentlink/ui/agent_windows.h"
 #include "console/logs/database/console_databases.h"
+#include "console/logs/statistics/ui/statistics_windows.h"
 #include "console/logs/ui/record_windows.h"
 #include "console/logs/ui/records/database_error_box.h"
 #include "console/shell/name_resolver.h"
@@ -30,6 +31,7 @@ struct Console {
     CCommunWnd frame{store, settings};
     RecordWindows records{frame, databases.logs, resolver};
     AgentWindows agents{frame, {databases.names, resolver}};
+    StatisticsWindows statistics{frame, agents, {databases, resolver, settings}};
     const AgentAccess agent_access = AgentsOfFrame(frame, [this] { return agents.InstallTargets(); });
     FirewallWizard wizard{store, agent_access};
 };
