@@ -1,4 +1,4 @@
-// How fast the console stores alerts, and how the browser copes with a million of them.
+// How fast the console stores alerts, and how the browser and a report cope with a million rows.
 
 #include <sys/resource.h>
 
@@ -7,9 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include "console/logs/database/console_databases.h"
+#include "console/logs/statistics/ui/report_dialog.h"
 #include "console/logs/ui/record_windows.h"
 #include "dbtools/browser/ui/viewer_dialog.h"
 #include "protocol/record_codec.h"
+#include "tests/support/database/sample_connections.h"
 #include "tests/support/database/sample_records.h"
 #include "tests/support/database/test_databases.h"
 
@@ -83,12 +85,7 @@ void OpenBrowser(benchmark::State& state) {
 }
 BENCHMARK(OpenBrowser)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-void JumpAnywhereInBrowser(benchmark::State& state) {
-    Site site;
-    StoreManyAlerts(site);
-    dbtools::CDbViewerDlg viewer(site.db.logs, site.store, false);
-    viewer.show();
-    QScrollBar& bar = *viewer.findChild<gui::CRowGridCtrl*>("Alerts")->verticalScrollBar();
+void JumpAnywhere(benchmark::State& state, QScrollBar& bar) {
     std::minstd_rand random;
     for (auto _ : state) {
         bar.setValue(static_cast<int>(random() % kManyRows));
@@ -96,7 +93,41 @@ void JumpAnywhereInBrowser(benchmark::State& state) {
     }
     state.counters["peak_MB"] = PeakMegabytes();
 }
+
+void JumpAnywhereInBrowser(benchmark::State& state) {
+    Site site;
+    StoreManyAlerts(site);
+    dbtools::CDbViewerDlg viewer(site.db.logs, site.store, false);
+    viewer.show();
+    JumpAnywhere(state, *viewer.findChild<gui::CRowGridCtrl*>("Alerts")->verticalScrollBar());
+}
 BENCHMARK(JumpAnywhereInBrowser)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
+
+// Every row meets it, and every row has to be tested.
+console::ReportCriteria ConnectionsOfTheDay() {
+    return console::InitialCriteria(test::kConnectionsDay, test::kWebServer);
+}
+
+void OpenReport(benchmark::State& state) {
+    Site site;
+    test::StoreWebConnections(site.db.statistics, kManyRows);
+    for (auto _ : state) {
+        console::CConnectionsReportDlg report(site.db, ConnectionsOfTheDay());
+        report.show();
+        QApplication::processEvents();
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+BENCHMARK(OpenReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void JumpAnywhereInReport(benchmark::State& state) {
+    Site site;
+    test::StoreWebConnections(site.db.statistics, kManyRows);
+    console::CConnectionsReportDlg report(site.db, ConnectionsOfTheDay());
+    report.show();
+    JumpAnywhere(state, *report.findChild<gui::CRowGridCtrl*>()->verticalScrollBar());
+}
+BENCHMARK(JumpAnywhereInReport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(50);
 
 }  // namespace
 }  // namespace quorvane
