@@ -1,7 +1,5 @@
 #include "agent/vpn/frame_pipeline.h"
 
-#include <array>
-
 #include "protocol/device_control.h"
 
 namespace quorvane::agent {
@@ -9,6 +7,10 @@ namespace {
 
 constexpr Milliseconds kLongestWait{400};
 constexpr uint32_t kFrameCode = fmt::underlying(TlvCode::EncipheredFrame);
+
+// Every exchange is a round trip to another process. With room for only three full-size datagrams, the least that
+// the driver expects, those trips would set the tunnel's speed.
+constexpr size_t kBatchSize = 12 * kVpnExchangeSize;
 
 }  // namespace
 
@@ -28,7 +30,7 @@ void FramePipeline::Halt() {
 void FramePipeline::CrGetFramesName() {
     DriverQueueWaiter diverted(DriverQueue::VpnFrames);
     ByteWriter input;
-    std::array<uint8_t, kVpnExchangeSize> output;
+    Bytes output(kBatchSize);
     while (to_driver_.IsOpen()) {
         deciphered_.Clear();
         CollectDeciphered(input);
@@ -44,7 +46,7 @@ void FramePipeline::CollectDeciphered(ByteWriter& records) {
     records.Clear();
     if (!next_to_driver_) next_to_driver_ = take();
     for (; next_to_driver_; next_to_driver_ = take()) {
-        if (records.Size() + kVpnFrameHeadSize + next_to_driver_->size() > kVpnExchangeSize) return;
+        if (records.Size() + kVpnFrameHeadSize + next_to_driver_->size() > kBatchSize) return;
         EncodeVpnFrameRecord(records, *next_to_driver_);
         trace_.Frame(trace_.driver, "IOCTL  Frame to driver,  len = %d; t-%d", next_to_driver_->size());
     }
