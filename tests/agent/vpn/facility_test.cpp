@@ -90,14 +90,16 @@ TEST_F(Vpn, TheKeyIsAnnouncedAfterAnInstallationAndEveryThirtySeconds) {
     udp_.RegisterUdpReceiver(0xC3C3C3A4, [&](ByteView, Endpoint) { ++heard; });
     ASSERT_TRUE(udp_.Start() && vpn_.Start());
     Install(own);
-    EXPECT_TRUE(Eventually([&] { return Shown().partners[0].key_known; }));
-    EXPECT_EQ(Shown().partners[0].key_digest, Shown().key_digest);
+    EXPECT_TRUE(Eventually([&] {
+        const CryptProperties shown = Shown();
+        return shown.partners[0].key_known && shown.partners[0].key_digest == shown.key_digest;
+    }));
 
     const int before = heard;
     rig_.clock.Advance(30s);
     EXPECT_TRUE(Eventually([&] { return heard > before; }));
 
-    own.vpn_id = "typo";
+    own.partners[0].vpn_id = "typo";
     Install(own);
     std::vector<int> alerts;
     EXPECT_TRUE(Eventually([&] { return !(alerts = rig_.TakeAlertIds()).empty(); }));
