@@ -75,7 +75,7 @@ std::optional<AgentRule> DecodeAgentRule(ByteReader& in);
 struct RuleEncryption {
     uint16_t algorithm = 0;
     uint16_t option = 0;    // carried along for the agent
-    uint16_t lifetime = 0;  // of the security association, in seconds
+    uint16_t lifetime = 0;  // of the security association, in minutes
     uint32_t partner = 0;
 
     bool operator==(const RuleEncryption&) const = default;

@@ -11,7 +11,7 @@ namespace quorvane {
 constexpr size_t kMaxVpnDatagram = 5120;
 constexpr size_t kVpnDescriptorSize = 32;
 constexpr size_t kVpnFrameHeadSize = 8;
-constexpr size_t kVpnExchangeSize = kVpnDescriptorSize + kMaxVpnDatagram;  // the agent's buffer, each way
+constexpr size_t kVpnExchangeSize = kVpnDescriptorSize + kMaxVpnDatagram;  // what one exchange holds at least
 
 struct VpnDescriptor {
     RuleEncryption encryption;

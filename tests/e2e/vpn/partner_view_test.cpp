@@ -74,8 +74,9 @@ protected:
 TEST_F(PartnerView, EachAgentShowsTheDigestThatTheOtherCallsItsOwn) {
     const uint32_t mask = Ipv4(255, 255, 255, 0);
     const Endpoint web{sites_.b.InsideAddress(), 80};
-    const FilterRule plain = Rule(AddNetwork(Store(), "NET-A", sites_.a.Network(), mask),
-                                  AddNetwork(Store(), "NET-B", sites_.b.Network(), mask), AddTcpService(Store(), "HTTP", web.port));
+    const FilterRule plain =
+        Rule(AddNetwork(Store(), "NET-A", sites_.a.Network(), mask),
+             AddNetwork(Store(), "NET-B", sites_.b.Network(), mask), AddTcpService(Store(), "HTTP", web.port));
     const auto through = [&](const Branch& partner, const char* name, const char* vpn_id) {
         FilterRule rule = plain;
         rule.action |= kActionEncrypt;
@@ -103,7 +104,9 @@ TEST_F(PartnerView, EachAgentShowsTheDigestThatTheOtherCallsItsOwn) {
     AskForKeys(a_);
     std::vector<std::string> messages;
     EXPECT_TRUE(WaitFor([&] { return !(messages = messages_.Take()).empty(); }));
-    EXPECT_THAT(messages, ElementsAre("The agent's strategy does not contain any encryption rule. The public keys table is empty."));
+    EXPECT_THAT(
+        messages,
+        ElementsAre("The agent's strategy does not contain any encryption rule. The public keys table is empty."));
 }
 
 }  // namespace
