@@ -56,6 +56,7 @@ Dialog::Dialog(const QString& title, QString help, QWidget* parent, Buttons butt
         OkButton()->setDefault(true);
     }
     if (CancelButton() != nullptr) CancelButton()->setText("&Cancel");
+    if (QPushButton* close = buttons_->button(QDialogButtonBox::Close)) close->setText("&Close");
     if (help_.isEmpty()) return;
 
     const auto show_help = [this] { ShowHelp(help_, this); };
