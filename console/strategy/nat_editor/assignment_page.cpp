@@ -50,13 +50,16 @@ const PageLayout& LayoutOf(NatList list) {
     return kLayouts[static_cast<size_t>(list)];
 }
 
+std::vector<int> ColumnWidths(NatList list) {
+    std::vector<int> widths;
+    for (const NatColumn column : LayoutOf(list).columns) widths.push_back(kColumnWidths[static_cast<size_t>(column)]);
+    return widths;
+}
+
 }  // namespace
 
 CNATPropertyPage::CNATPropertyPage(CNATStrg& strategy, NatList list)
-    : strategy_(strategy), list_(list), model_(strategy, list, LayoutOf(list).columns) {
-    std::vector<int> widths;
-    for (const NatColumn column : LayoutOf(list).columns) widths.push_back(kColumnWidths[static_cast<size_t>(column)]);
-    grid_.SetColumnWidths(widths);
+    : strategy_(strategy), list_(list), model_(strategy, list, LayoutOf(list).columns), grid_(model_, ColumnWidths(list)) {
     grid_.setAccessibleName(Title());
     connect(&grid_, &RuleGrid::CellDoubleClicked, this, &CNATPropertyPage::OnGridDblClick);
 

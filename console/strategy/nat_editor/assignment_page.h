@@ -28,7 +28,7 @@ private:
     CNATStrg& strategy_;
     const NatList list_;
     AssignmentModel model_;
-    RuleGrid grid_{model_};
+    RuleGrid grid_;
 };
 
 }  // namespace quorvane::console

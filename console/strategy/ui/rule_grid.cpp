@@ -1,6 +1,7 @@
 #include "console/strategy/ui/rule_grid.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -17,8 +18,9 @@ constexpr Qt::Key kEditKeys[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space, Q
 
 }  // namespace
 
-RuleGrid::RuleGrid(QAbstractItemModel& rules) {
+RuleGrid::RuleGrid(QAbstractItemModel& rules, std::vector<int> widths) : widths_(std::move(widths)) {
     setModel(&rules);
+    SetColumnWidths(widths_);
     setIconSize({kIconSize, kIconSize});
     setAlternatingRowColors(false);
     verticalHeader()->hide();
@@ -35,6 +37,15 @@ RuleGrid::RuleGrid(QAbstractItemModel& rules) {
 void RuleGrid::keyPressEvent(QKeyEvent* event) {
     if (std::ranges::count(kEditKeys, event->key()) == 0 || CurrentRow() < 0) return CRowGridCtrl::keyPressEvent(event);
     emit CellDoubleClicked(CurrentRow(), CurrentColumn());
+}
+
+void RuleGrid::resizeEvent(QResizeEvent* event) {
+    if (event->size().width() != event->oldSize().width()) {
+        const int total = std::reduce(widths_.begin(), widths_.end());
+        int column = 0;
+        for (const int width : widths_) setColumnWidth(column++, viewport()->width() * width / total);
+    }
+    CRowGridCtrl::resizeEvent(event);
 }
 
 void RuleGrid::paintEvent(QPaintEvent* event) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/gui/row_grid.h"
 
 namespace quorvane::console {
@@ -8,11 +10,16 @@ namespace quorvane::console {
 // row, and takes Enter, Space and F2 for a double click on it.
 class RuleGrid : public gui::CRowGridCtrl {
 public:
-    explicit RuleGrid(QAbstractItemModel& rules);
+    // `widths` are in characters. The columns keep these proportions at any size of the grid, so that none, least of all
+    // the action, is ever out of sight.
+    RuleGrid(QAbstractItemModel& rules, std::vector<int> widths);
 
 private:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    const std::vector<int> widths_;
 };
 
 }  // namespace quorvane::console

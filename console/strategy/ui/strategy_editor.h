@@ -22,7 +22,7 @@ protected:
 
     gui::TextField* AuthorField() const { return author_; }
     void ShowDates();
-    // Left to itself a window takes two thirds of the screen at most, which would hide the grid's last columns.
+    // Left to itself a window takes two thirds of the screen at most, which would cut the grid's texts short.
     void ResizeForGrid();
 
 private:

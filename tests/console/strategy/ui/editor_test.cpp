@@ -1,3 +1,4 @@
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -138,6 +139,7 @@ TEST_F(EditorTest, ShowsEachKindOfRule) {
     int row = 0;
     for (const char* icon : {"reject", "authenticate", "authenticate", "encryption", "pass", "ignore"})
         EXPECT_TRUE(HasIcon(row++, Action, icon)) << icon;
+    EXPECT_LE(Grid().horizontalHeader()->length(), Grid().viewport()->width());
     EXPECT_TRUE(HasIcon(2, Source, "user_group"));
     EXPECT_EQ(Column(Source)[4], "192.0.2.77");
     EXPECT_EQ(strategy_.Rules()[4], given);
