@@ -59,7 +59,10 @@ std::vector<int> ColumnWidths(NatList list) {
 }  // namespace
 
 CNATPropertyPage::CNATPropertyPage(CNATStrg& strategy, NatList list)
-    : strategy_(strategy), list_(list), model_(strategy, list, LayoutOf(list).columns), grid_(model_, ColumnWidths(list)) {
+    : strategy_(strategy),
+      list_(list),
+      model_(strategy, list, LayoutOf(list).columns),
+      grid_(model_, ColumnWidths(list)) {
     grid_.setAccessibleName(Title());
     connect(&grid_, &RuleGrid::CellDoubleClicked, this, &CNATPropertyPage::OnGridDblClick);
 

@@ -10,8 +10,8 @@ namespace quorvane::console {
 // row, and takes Enter, Space and F2 for a double click on it.
 class RuleGrid : public gui::CRowGridCtrl {
 public:
-    // `widths` are in characters. The columns keep these proportions at any size of the grid, so that none, least of all
-    // the action, is ever out of sight.
+    // `widths` are in characters. The columns keep these proportions at any size of the grid, so that none, least of
+    // all the action, is ever out of sight.
     RuleGrid(QAbstractItemModel& rules, std::vector<int> widths);
 
 private:

@@ -23,7 +23,10 @@ ObjectId NamedObject(const FilterRule& rule, RuleColumn column) {
 }  // namespace
 
 RulePanel::RulePanel(CFilter& strategy, const AgentAccess& agents, QLayout* more)
-    : store_(strategy.Store()), agents_(agents), rules_(new RuleModel(strategy, this)), grid_(new RuleGrid(*rules_, {7, 16, 16, 14, 45, 18, 17})) {
+    : store_(strategy.Store()),
+      agents_(agents),
+      rules_(new RuleModel(strategy, this)),
+      grid_(new RuleGrid(*rules_, {7, 16, 16, 14, 45, 18, 17})) {
     grid_->SetCurrentCell(0, static_cast<int>(RuleColumn::Source));
     setFocusProxy(grid_);
 

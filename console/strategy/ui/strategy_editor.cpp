@@ -54,7 +54,8 @@ StrategyEditor::StrategyEditor(StrategyBase& strategy, const QString& title, QSt
     names->Add(heading.author, author_);
     dates->Add(heading.created, created_);
     dates->Add(heading.updated, updated_);
-    for (QLabel* date : {created_, updated_}) date->setMinimumHeight(author_->sizeHint().height());  // level with the fields
+    for (QLabel* date : {created_, updated_})
+        date->setMinimumHeight(author_->sizeHint().height());  // level with the fields
 }
 
 void StrategyEditor::ShowDates() {

@@ -47,7 +47,6 @@ CAlertDetailsDlg::CAlertDetailsDlg(const RecordDetails& details, QWidget* parent
     form->Add("Destination IP port:", Value(details.destination_port));
 
     QPushButton* close = findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Close);
-    close->setText("&Close");
     close->setDefault(true);
     close->setFocus();
 }
