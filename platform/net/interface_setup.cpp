@@ -7,50 +7,61 @@
 namespace quorvane {
 namespace {
 
-constexpr std::string_view kAddressesValue = "Addresses", kRoutesValue = "Routes";
+// A line for each setting: its kind, whether it is a fallback, its head and attributes, then the fields of each hop.
+constexpr std::string_view kSettingsValue = "Settings";
 
-template <typename Visitor>
-void VisitFields(InterfaceAddress& address, Visitor visit) {
-    visit(std::quoted(address.local), std::quoted(address.peer), std::quoted(address.broadcast), address.scope);
+// Their count, then each as a number.
+void WriteBytes(std::ostream& line, const Bytes& bytes) {
+    line << ' ' << bytes.size();
+    for (const unsigned byte : bytes) line << ' ' << byte;
 }
 
-template <typename Visitor>
-void VisitFields(InterfaceRoute& route, Visitor visit) {
-    visit(std::quoted(route.destination), std::quoted(route.gateway), std::quoted(route.source), route.table,
-          route.metric, route.scope, route.protocol, route.mtu, route.on_link);
+Bytes ReadBytes(std::istream& line) {
+    Bytes bytes;
+    size_t count = 0;
+    line >> count;
+    for (unsigned byte = 0; bytes.size() < count && line >> byte;) bytes.push_back(static_cast<uint8_t>(byte));
+    return bytes;
 }
 
-template <typename Item>
-MultiString ToLines(std::vector<Item> items) {
-    MultiString lines;
-    for (Item& item : items) {
-        std::ostringstream line;
-        VisitFields(item, [&](auto&& first, auto&&... others) { line << first, ((line << ' ' << others), ...); });
-        lines.push_back(line.str());
+std::string ToLine(const NetSetting& setting) {
+    std::ostringstream line;
+    line << setting.kind << ' ' << setting.is_fallback;
+    WriteBytes(line, setting.head);
+    WriteBytes(line, setting.attributes);
+    for (const NextHop& hop : setting.hops) {
+        line << ' ' << std::quoted(hop.interface) << ' ' << hop.flags << ' ' << hop.extra_weight;
+        WriteBytes(line, hop.attributes);
     }
-    return lines;
+    return line.str();
 }
 
-template <typename Item>
-std::vector<Item> FromLines(const std::optional<MultiString>& lines) {
-    std::vector<Item> items;
-    for (const std::string& text : lines.value_or(MultiString{})) {
-        std::istringstream line(text);
-        Item item;
-        VisitFields(item, [&](auto&&... fields) { (line >> ... >> fields); });
-        if (line) items.push_back(item);
+std::optional<NetSetting> FromLine(const std::string& text) {
+    std::istringstream line(text);
+    NetSetting setting;
+    unsigned kind = 0;
+    line >> kind >> setting.is_fallback;
+    setting.kind = NetSetting::Kind{kind};
+    setting.head = ReadBytes(line);
+    setting.attributes = ReadBytes(line);
+    while (line.good()) {
+        NextHop& hop = setting.hops.emplace_back();
+        line >> std::quoted(hop.interface) >> hop.flags >> hop.extra_weight;
+        hop.attributes = ReadBytes(line);
     }
-    return items;
+    return line && kind <= NetSetting::kNeighbour ? std::optional(setting) : std::nullopt;
 }
 
 InterfaceSetup PartOf(InterfaceSetup setup, bool ipv6) {
-    const auto foreign = [&](const auto& item) { return item.IsIpv6() != ipv6; };
-    std::erase_if(setup.addresses, foreign);
-    std::erase_if(setup.routes, foreign);
+    std::erase_if(setup.settings, [&](const NetSetting& setting) { return setting.IsIpv6() != ipv6; });
     return setup;
 }
 
 }  // namespace
+
+bool InterfaceSetup::HasAddress() const {
+    return std::ranges::count(settings, NetSetting::kAddress, &NetSetting::kind) != 0;
+}
 
 InterfaceSetup InterfaceSetup::Ipv4Part() const {
     return PartOf(*this, false);
@@ -60,18 +71,24 @@ InterfaceSetup InterfaceSetup::Ipv6Part() const {
     return PartOf(*this, true);
 }
 
-void InterfaceSetup::Append(const InterfaceSetup& other) {
-    addresses.insert(addresses.end(), other.addresses.begin(), other.addresses.end());
-    routes.insert(routes.end(), other.routes.begin(), other.routes.end());
+InterfaceSetup InterfaceSetup::With(const InterfaceSetup& other) const {
+    InterfaceSetup both = *this;
+    both.settings.insert(both.settings.end(), other.settings.begin(), other.settings.end());
+    return both;
 }
 
 bool SaveInterfaceSetup(const RegistryKey& key, const InterfaceSetup& setup) {
-    return key.Set(kAddressesValue, ToLines(setup.addresses)) && key.Set(kRoutesValue, ToLines(setup.routes));
+    MultiString lines;
+    std::ranges::transform(setup.settings, std::back_inserter(lines), ToLine);
+    return key.Set(kSettingsValue, lines);
 }
 
 InterfaceSetup LoadInterfaceSetup(const RegistryKey& key) {
-    return {FromLines<InterfaceAddress>(key.GetMultiString(kAddressesValue)),
-            FromLines<InterfaceRoute>(key.GetMultiString(kRoutesValue))};
+    InterfaceSetup setup;
+    for (const std::string& line : key.GetMultiString(kSettingsValue).value_or(MultiString{})) {
+        if (const std::optional<NetSetting> setting = FromLine(line)) setup.settings.push_back(*setting);
+    }
+    return setup;
 }
 
 }  // namespace quorvane

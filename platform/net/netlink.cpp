@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
-#include <netlink/route/addr.h>
+#include <netlink/netlink.h>
 #include <netlink/route/link.h>
-#include <netlink/route/route.h>
+#include <netlink/route/rtnl.h>
+#include <netlink/msg.h>
 
 #include "platform/net/net_error.h"
+#include "platform/net/netlink_attributes.h"
 
 namespace quorvane {
 namespace {
@@ -23,53 +26,53 @@ void Check(int result, std::string_view attempt) {
     if (result < 0) throw NetError(attempt, nl_geterror(result));
 }
 
-std::string TextOf(const nl_addr* address) {
-    if (address == nullptr) return {};
-    if (nl_addr_get_len(address) == 0) return nl_addr_get_family(address) == AF_INET6 ? "::/0" : "0.0.0.0/0";
-    char text[INET6_ADDRSTRLEN + sizeof "/128"];
-    return nl_addr2str(address, text, sizeof text);
+struct Requests {
+    int list;
+    int add;
+    int remove;
+};
+
+// By NetSetting::Kind.
+constexpr Requests kRequests[] = {{RTM_GETADDR, RTM_NEWADDR, RTM_DELADDR},
+                                  {RTM_GETROUTE, RTM_NEWROUTE, RTM_DELROUTE},
+                                  {RTM_GETNEIGH, RTM_NEWNEIGH, RTM_DELNEIGH}};
+
+int KeepMessage(nl_msg* message, void* list) {
+    const nlmsghdr* header = nlmsg_hdr(message);
+    const auto* body = static_cast<const uint8_t*>(nlmsg_data(header));
+    static_cast<std::vector<Bytes>*>(list)->emplace_back(body, body + nlmsg_datalen(header));
+    return NL_OK;
 }
 
-Owned<nl_addr> Parse(const std::string& text) {
-    nl_addr* address = nullptr;
-    const int family = text.find(':') != std::string::npos ? AF_INET6 : AF_INET;
-    Check(nl_addr_parse(text.c_str(), family, &address), "understand the address " + text);
-    return {address, nl_addr_put};
+// The kernel's messages as they come: the library's route objects keep only one of several routes with one key.
+std::vector<Bytes> List(nl_sock* socket, NetSetting::Kind kind) {
+    constexpr std::string_view kAttempt = "list the addresses and routes";
+    std::vector<Bytes> messages;
+    const Owned<nl_cb> callbacks(nl_cb_alloc(NL_CB_DEFAULT), nl_cb_put);
+    Check(callbacks ? nl_cb_set(callbacks.get(), NL_CB_VALID, NL_CB_CUSTOM, KeepMessage, &messages) : -NLE_NOMEM,
+          kAttempt);
+    int result = 0;
+    do {
+        messages.clear();
+        Check(nl_rtgen_request(socket, kRequests[kind].list, AF_UNSPEC, NLM_F_DUMP), kAttempt);
+        result = nl_recvmsgs(socket, callbacks.get());
+    } while (result == -NLE_DUMP_INTR);  // the list has changed meanwhile
+    Check(result, kAttempt);
+    return messages;
 }
 
-template <typename Object, typename Visitor>
-void VisitCache(nl_cache* cache, Visitor visit) {
-    const Owned<nl_cache> owner(cache, nl_cache_free);
-    for (nl_object* object = nl_cache_get_first(cache); object != nullptr; object = nl_cache_get_next(object)) {
-        visit(reinterpret_cast<Object*>(object));
-    }
+int Request(nl_sock* socket, int type, int flags, Bytes message) {
+    const int result = nl_send_simple(socket, type, flags, message.data(), message.size());
+    return result < 0 ? result : nl_wait_for_ack(socket);
 }
 
-template <typename Visitor>
-void ForEachAddress(nl_sock* socket, Visitor visit) {
-    nl_cache* cache = nullptr;
-    Check(rtnl_addr_alloc_cache(socket, &cache), "list the addresses");
-    VisitCache<rtnl_addr>(cache, visit);
-}
-
-template <typename Visitor>
-void ForEachRoute(nl_sock* socket, Visitor visit) {
-    nl_cache* cache = nullptr;
-    Check(rtnl_route_alloc_cache(socket, AF_UNSPEC, 0, &cache), "list the routes");
-    VisitCache<rtnl_route>(cache, visit);
-}
-
-// Link-local and autoconfigured IPv6 addresses come back by themselves.
-bool IsConfigured(rtnl_addr* address) {
-    if (rtnl_addr_get_family(address) == AF_INET) return true;
-    return rtnl_addr_get_family(address) == AF_INET6 && rtnl_addr_get_scope(address) == RT_SCOPE_UNIVERSE &&
-           (rtnl_addr_get_flags(address) & IFA_F_PERMANENT) != 0;
-}
-
-bool IsConfigured(rtnl_route* route) {
-    const int family = rtnl_route_get_family(route), protocol = rtnl_route_get_protocol(route);
-    return (family == AF_INET || family == AF_INET6) && rtnl_route_get_type(route) == RTN_UNICAST &&
-           protocol != RTPROT_KERNEL && protocol != RTPROT_RA && rtnl_route_get_nnexthops(route) == 1;
+// A route is put before or behind its rivals, never in the place of one: that might be another card's.
+int Add(nl_sock* socket, int index, NetSetting setting) {
+    // The kernel deletes next-hop objects with their routes when the carrier goes, as the TAP's does with the driver.
+    setting.next_hop_object = 0;
+    const int place = setting.kind != NetSetting::kRoute ? NLM_F_REPLACE : setting.is_fallback ? NLM_F_APPEND : 0;
+    const int result = Request(socket, kRequests[setting.kind].add, NLM_F_CREATE | place, setting.ToKernel(index));
+    return result == -NLE_EXIST ? 0 : result;
 }
 
 Owned<rtnl_link> LinkWithIndex(int index) {
@@ -109,12 +112,12 @@ Interface Netlink::RequireCard(const std::string& name) {
     return *interface;
 }
 
-void Netlink::Reshape(const Interface& interface, unsigned queue_length) {
+void Netlink::Reshape(const Interface& interface, const Interface& shape, unsigned queue_length) {
     const Owned<rtnl_link> link = LinkWithIndex(interface.index);
-    const Owned<nl_addr> hardware(nl_addr_build(AF_LLC, interface.hardware.data(), interface.hardware.size()),
-                                  nl_addr_put);
-    rtnl_link_set_addr(link.get(), hardware.get());
-    rtnl_link_set_mtu(link.get(), interface.mtu);
+    const Owned<nl_addr> hardware(nl_addr_build(AF_LLC, shape.hardware.data(), shape.hardware.size()), nl_addr_put);
+    // Even setting the same address again would cost the interface its permanent neighbours.
+    if (shape.hardware != interface.hardware) rtnl_link_set_addr(link.get(), hardware.get());
+    rtnl_link_set_mtu(link.get(), shape.mtu);
     rtnl_link_set_txqlen(link.get(), queue_length);
     Check(rtnl_link_change(socket_.get(), link.get(), link.get(), 0), "set the hardware address and MTU");
 }
@@ -131,84 +134,49 @@ void Netlink::RemoveInterface(int index) {
 
 std::vector<OwnAddress> Netlink::OwnAddresses() {
     std::vector<OwnAddress> addresses;
-    ForEachAddress(socket_.get(), [&](rtnl_addr* address) {
-        if (rtnl_addr_get_family(address) != AF_INET) return;
-        uint32_t value = 0;
-        std::memcpy(&value, nl_addr_get_binary_addr(rtnl_addr_get_local(address)), sizeof value);
-        addresses.push_back({rtnl_addr_get_ifindex(address), ntohl(value)});
-    });
+    for (const Bytes& message : List(socket_.get(), NetSetting::kAddress)) {
+        const auto head = Leading<ifaddrmsg>(message);
+        if (head.ifa_family != AF_INET) continue;
+        const ByteView local = AttributeValue(ByteView(message).subspan(sizeof head), IFA_LOCAL);
+        addresses.push_back({static_cast<int>(head.ifa_index), ntohl(Leading<uint32_t>(local))});
+    }
     return addresses;
 }
 
 InterfaceSetup Netlink::ReadSetup(int index) {
-    InterfaceSetup setup;
-    ForEachAddress(socket_.get(), [&](rtnl_addr* address) {
-        if (rtnl_addr_get_ifindex(address) != index || !IsConfigured(address)) return;
-        setup.addresses.push_back({.local = TextOf(rtnl_addr_get_local(address)),
-                                   .peer = TextOf(rtnl_addr_get_peer(address)),
-                                   .broadcast = TextOf(rtnl_addr_get_broadcast(address)),
-                                   .scope = static_cast<uint32_t>(rtnl_addr_get_scope(address))});
-    });
-    ForEachRoute(socket_.get(), [&](rtnl_route* route) {
-        if (!IsConfigured(route)) return;
-        rtnl_nexthop* hop = rtnl_route_nexthop_n(route, 0);
-        if (rtnl_route_nh_get_ifindex(hop) != index) return;
-        setup.routes.push_back({.destination = TextOf(rtnl_route_get_dst(route)),
-                                .gateway = TextOf(rtnl_route_nh_get_gateway(hop)),
-                                .source = TextOf(rtnl_route_get_pref_src(route)),
-                                .table = rtnl_route_get_table(route),
-                                .metric = rtnl_route_get_priority(route),
-                                .scope = rtnl_route_get_scope(route),
-                                .protocol = rtnl_route_get_protocol(route),
-                                .on_link = (rtnl_route_get_flags(route) & RTNH_F_ONLINK) != 0});
-        rtnl_route_get_metric(route, RTAX_MTU, &setup.routes.back().mtu);
-    });
+    std::vector<NetSetting> settings;
+    for (const NetSetting::Kind kind : {NetSetting::kAddress, NetSetting::kRoute, NetSetting::kNeighbour}) {
+        Bytes key;
+        for (const Bytes& message : List(socket_.get(), kind)) {
+            const Bytes key_before = std::exchange(key, kind == NetSetting::kRoute ? RouteKey(message) : Bytes());
+            std::optional<NetSetting> setting = NetSetting::FromKernel(kind, message, index);
+            if (!setting) continue;
+            setting->is_fallback = !key.empty() && key == key_before;
+            settings.push_back(*setting);
+        }
+    }
     // A gateway must be within reach before a route can lead through it.
-    std::stable_partition(setup.routes.begin(), setup.routes.end(),
-                          [](const InterfaceRoute& route) { return route.gateway.empty(); });
-    return setup;
+    std::ranges::stable_sort(settings, {}, &NetSetting::LeadsThroughGateway);
+    return {settings};
 }
 
-void Netlink::ApplySetup(int index, const InterfaceSetup& setup) {
-    for (const InterfaceAddress& address : setup.addresses) AddAddress(index, address);
-    for (const InterfaceRoute& route : setup.routes) AddRoute(index, route);
+std::string Netlink::ApplySetup(int index, const InterfaceSetup& setup) {
+    std::string refused;
+    for (const NetSetting& setting : setup.settings) {
+        int result = Add(socket_.get(), index, setting);
+        // The kernel keeps a hop through an interface that has gone down, but takes no new one.
+        if (result < 0 && setting.hops.size() > 1) result = Add(socket_.get(), index, setting.WithoutDeadHops());
+        if (result >= 0) continue;
+        refused += (refused.empty() ? "" : ", ") + setting.Description() + " (" + nl_geterror(result) + ")";
+    }
+    return refused;
 }
 
-void Netlink::RemoveIpv4Addresses(int index) {
-    ForEachAddress(socket_.get(), [&](rtnl_addr* address) {
-        if (rtnl_addr_get_ifindex(address) != index || rtnl_addr_get_family(address) != AF_INET) return;
-        // A secondary address has already gone with its primary.
-        const int result = rtnl_addr_delete(socket_.get(), address, 0);
-        if (result != -NLE_NOADDR) Check(result, "remove the address " + TextOf(rtnl_addr_get_local(address)));
-    });
-}
-
-void Netlink::AddAddress(int index, const InterfaceAddress& address) {
-    const Owned<rtnl_addr> request(rtnl_addr_alloc(), rtnl_addr_put);
-    rtnl_addr_set_ifindex(request.get(), index);
-    rtnl_addr_set_local(request.get(), Parse(address.local).get());
-    if (!address.peer.empty()) rtnl_addr_set_peer(request.get(), Parse(address.peer).get());
-    if (!address.broadcast.empty()) rtnl_addr_set_broadcast(request.get(), Parse(address.broadcast).get());
-    rtnl_addr_set_scope(request.get(), static_cast<int>(address.scope));
-    Check(rtnl_addr_add(socket_.get(), request.get(), NLM_F_REPLACE), "add the address " + address.local);
-}
-
-void Netlink::AddRoute(int index, const InterfaceRoute& route) {
-    const Owned<rtnl_route> request(rtnl_route_alloc(), rtnl_route_put);
-    rtnl_route_set_dst(request.get(), Parse(route.destination).get());
-    if (!route.source.empty()) rtnl_route_set_pref_src(request.get(), Parse(route.source).get());
-    rtnl_route_set_table(request.get(), route.table);
-    rtnl_route_set_priority(request.get(), route.metric);
-    rtnl_route_set_scope(request.get(), static_cast<uint8_t>(route.scope));
-    rtnl_route_set_protocol(request.get(), static_cast<uint8_t>(route.protocol));
-    if (route.mtu != 0) rtnl_route_set_metric(request.get(), RTAX_MTU, route.mtu);
-    if (route.on_link != 0) rtnl_route_set_flags(request.get(), RTNH_F_ONLINK);
-
-    rtnl_nexthop* hop = rtnl_route_nh_alloc();
-    rtnl_route_add_nexthop(request.get(), hop);  // which now owns it
-    rtnl_route_nh_set_ifindex(hop, index);
-    if (!route.gateway.empty()) rtnl_route_nh_set_gateway(hop, Parse(route.gateway).get());
-    Check(rtnl_route_add(socket_.get(), request.get(), NLM_F_REPLACE), "add the route to " + route.destination);
+void Netlink::RemoveSetup(int index, const InterfaceSetup& setup) {
+    for (auto setting = setup.settings.rbegin(); setting != setup.settings.rend(); ++setting) {
+        const int result = Request(socket_.get(), kRequests[setting->kind].remove, 0, setting->ToKernel(index));
+        if (result != -NLE_NOADDR && result != -NLE_OBJ_NOTFOUND) Check(result, "remove " + setting->Description());
+    }
 }
 
 }  // namespace quorvane

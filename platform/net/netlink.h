@@ -34,8 +34,8 @@ public:
     // One that must exist and have Ethernet headers.
     Interface RequireCard(const std::string& name);
 
-    // Sets the hardware address and the MTU as `interface` has them.
-    void Reshape(const Interface& interface, unsigned queue_length);
+    // Sets the hardware address and the MTU as `shape` has them.
+    void Reshape(const Interface& interface, const Interface& shape, unsigned queue_length);
     void BringUp(int index);
     void RemoveInterface(int index);
 
@@ -44,17 +44,13 @@ public:
 
     InterfaceSetup ReadSetup(int index);
 
-    // A route takes the place of one to the same destination through another interface. Addresses are added for
-    // good, as whoever leased them will not renew them here.
-    void ApplySetup(int index, const InterfaceSetup& setup);
+    // Adds all that the kernel takes, and names the rest. What is there already stays.
+    [[nodiscard]] std::string ApplySetup(int index, const InterfaceSetup& setup);
 
-    // Their routes go with them.
-    void RemoveIpv4Addresses(int index);
+    // What is gone already is no failure.
+    void RemoveSetup(int index, const InterfaceSetup& setup);
 
 private:
-    void AddAddress(int index, const InterfaceAddress& address);
-    void AddRoute(int index, const InterfaceRoute& route);
-
     std::unique_ptr<nl_sock, void (*)(nl_sock*)> socket_;
 };
 

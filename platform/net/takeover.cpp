@@ -6,6 +6,8 @@
 #include "platform/net/card_gate.h"
 #include "platform/net/net_error.h"
 #include "platform/net/netlink.h"
+#include "platform/program_names.h"
+#include "platform/system_log.h"
 
 namespace quorvane {
 namespace {
@@ -36,39 +38,58 @@ void SwitchIpv6(const std::string& interface, bool on) {
     Require(file && WriteAll(file.Get(), AsBytes(on ? "0" : "1")), "switch IPv6 on " + interface);
 }
 
-// A card that is already taken has nothing of its own left, and what is remembered of it holds. After a restart of
-// the machine it has been configured afresh.
+// An interface without an address has been emptied, or not yet configured, and then what is remembered holds.
+InterfaceSetup CurrentIpv4(const InterfaceSetup& present, const InterfaceSetup& remembered) {
+    return (present.Ipv4Part().HasAddress() || !remembered.Ipv4Part().HasAddress() ? present : remembered).Ipv4Part();
+}
+
+// A card that is already taken has nothing of its own left. After a restart of the machine it is configured afresh.
 InterfaceSetup Remember(const std::string& card, const InterfaceSetup& present) {
     const RegistryKey key = TakeoverKey();
     const InterfaceSetup remembered = LoadInterfaceSetup(key);
     const bool has_ipv6 = HasIpv6(card);
-    InterfaceSetup setup = (present.Ipv4Part().addresses.empty() ? remembered : present).Ipv4Part();
-    setup.Append((has_ipv6 ? present : remembered).Ipv6Part());
+    const InterfaceSetup setup = CurrentIpv4(present, remembered).With((has_ipv6 ? present : remembered).Ipv6Part());
     Require(SaveInterfaceSetup(key, setup) && (!has_ipv6 || key.Set(kIpv6Value, 1U)) && key.Set(kCardValue, card),
             "remember the card's addresses in the registry");
     return setup;
 }
 
-void GiveBack(Netlink& netlink, const std::string& name) {
-    const RegistryKey key = TakeoverKey();
-    InterfaceSetup setup = LoadInterfaceSetup(key);
-    if (const std::optional<Interface> tap = netlink.FindInterface(kTapName)) {
-        // The administrator may have renumbered the gateway meanwhile.
-        if (InterfaceSetup present = netlink.ReadSetup(tap->index).Ipv4Part(); !present.addresses.empty()) {
-            present.Append(setup.Ipv6Part());
-            setup = present;
-            Require(SaveInterfaceSetup(key, setup), "remember the TAP's addresses in the registry");
+// The TAP gets everything before the card loses it, so that neither a refusal nor being killed loses anything.
+void MoveToTap(Netlink& netlink, int card, int tap, const InterfaceSetup& present, const InterfaceSetup& remembered) {
+    if (!present.HasAddress() && !netlink.ReadSetup(tap).HasAddress()) {
+        // The machine may have changed since, and that must not keep the gateway shut.
+        if (const std::string refused = netlink.ApplySetup(tap, remembered); !refused.empty()) {
+            WriteSystemLog(Severity::Warning, ProgramFileName(Program::Driver), "Cannot restore " + refused + ".");
         }
-        netlink.RemoveInterface(tap->index);
     }
-    if (const std::optional<Interface> card = netlink.FindInterface(name)) {
-        const bool had_ipv6 = key.GetDword(kIpv6Value).has_value();
-        if (had_ipv6) SwitchIpv6(name, true);
-        netlink.BringUp(card->index);
-        netlink.ApplySetup(card->index, had_ipv6 ? setup : setup.Ipv4Part());
+    if (const std::string refused = netlink.ApplySetup(tap, present); !refused.empty()) {
+        throw NetError("move the card's settings to " + std::string(kTapName), refused);
     }
+    netlink.RemoveSetup(card, present);
+}
+
+// Likewise the card gets everything before the TAP goes: other cards' routes may name its address for their source.
+// Returns what the kernel has refused.
+std::string MoveToCard(Netlink& netlink, const std::string& name, const std::optional<Interface>& tap) {
+    const std::optional<Interface> card = netlink.FindInterface(name);
+    if (!card) return {};
+    const RegistryKey key = TakeoverKey();
+    const InterfaceSetup remembered = LoadInterfaceSetup(key);
+    // The gateway may have been renumbered meanwhile: on the TAP, or on the card after a restart of the machine.
+    const InterfaceSetup ipv4 = CurrentIpv4(netlink.ReadSetup(tap.value_or(*card).index), remembered);
+    if (key.GetDword(kIpv6Value)) SwitchIpv6(name, true);
+    netlink.BringUp(card->index);
+    return netlink.ApplySetup(card->index, ipv4.With(remembered.Ipv6Part()));
+}
+
+// What the kernel refuses now it will always refuse, so the card is reopened before that is reported.
+void GiveBack(Netlink& netlink, const std::string& name) {
+    const std::optional<Interface> tap = netlink.FindInterface(kTapName);
+    const std::string refused = MoveToCard(netlink, name, tap);
+    if (tap) netlink.RemoveInterface(tap->index);
     ReopenCard();
-    Require(key.Remove(), "forget the card in the registry");
+    Require(TakeoverKey().Remove(), "forget the card in the registry");
+    if (!refused.empty()) throw NetError("restore everything on the reopened card " + name, refused);
 }
 
 }  // namespace
@@ -80,22 +101,17 @@ TakenCard TakeOverCard(const std::string& name, unsigned max_mtu) {
     if (earlier && *earlier != name) GiveBack(netlink, *earlier);
 
     const InterfaceSetup present = netlink.ReadSetup(card.index);
-    const InterfaceSetup setup = Remember(name, present);
+    const InterfaceSetup remembered = Remember(name, present);
     ShutCard(name);
     SwitchIpv6(name, false);
 
     TakenCard taken{card.index, std::make_unique<CardSocket>(card.index), std::make_unique<TapDevice>(kTapName)};
-    const int tap = netlink.RequireCard(kTapName).index;
+    const Interface tap = netlink.RequireCard(kTapName);
     SwitchIpv6(kTapName, false);
-    netlink.Reshape({.index = tap, .hardware = card.hardware, .mtu = std::min(card.mtu, max_mtu)}, kTapQueueLength);
-    netlink.BringUp(tap);
+    netlink.Reshape(tap, {.hardware = card.hardware, .mtu = std::min(card.mtu, max_mtu)}, kTapQueueLength);
+    netlink.BringUp(tap.index);
     netlink.BringUp(card.index);
-
-    // The TAP gets everything before the card loses it, so that being killed in between loses nothing.
-    if (!present.Ipv4Part().addresses.empty() || netlink.ReadSetup(tap).addresses.empty()) {
-        netlink.ApplySetup(tap, setup.Ipv4Part());
-    }
-    netlink.RemoveIpv4Addresses(card.index);
+    MoveToTap(netlink, card.index, tap.index, present.Ipv4Part(), remembered.Ipv4Part());
     return taken;
 }
 

@@ -241,33 +241,76 @@ TEST_F(DriverOnCard, KeepsOtherUsersAndASecondDriverOut) {
     EXPECT_TRUE(driver->Call(kIoctlFwClearRules));
 }
 
-TEST_F(DriverOnCard, MovesTheCardsSetupToTheTapAndBack) {
-    gateway.Must(
-        "ip link set eth1 mtu 1400 && ip address add 192.0.2.2/24 broadcast + dev eth1 && "
-        "ip address add 203.0.113.1 peer 203.0.113.2 dev eth1 && ip address add 2001:db8::1/64 dev eth1 nodad && "
-        "ip route add default via 192.0.2.9 metric 7 && ip route add 172.16.0.0/16 dev eth1 src 192.0.2.2 mtu 1300 && "
-        "ip route add 172.17.0.0/16 via 172.30.0.1 dev eth1 onlink table 9 && ip -6 route add default via 2001:db8::9");
-    const auto ipv4_of = [&](const std::string& card) {
-        return gateway.Must("ip -4 -br address show " + card + " | tr -s ' ' | cut -d' ' -f3-; " +
-                            "ip -4 route show table all dev " + card + " | sort");
-    };
-    const std::string before = ipv4_of("eth1");
+class CardSetup : public DriverOnCard {
+protected:
+    // All of IPv4 in the order that decides between rivals, with the interface's name taken out.
+    std::string Ipv4Through(const std::string& card) {
+        return gateway.Must("{ ip -4 -o address show " + card + " | grep -o 'inet .* scope [a-z]*'; " +
+                            "ip -4 route show table all; ip -4 neighbour show nud permanent; } | " +
+                            "sed 's/ linkdown//; s/ nhid [0-9]*//; s/dev " + card + "/dev CARD/'");
+    }
+
+    void StartAndStop() { EXPECT_EQ(Protect().Child().Stop(kToPass), 0); }
+};
+
+TEST_F(CardSetup, MovesToTheTapAndBackWithEveryRoute) {
+    for (const char* command : {
+             "link set eth1 mtu 1400",
+             "address add 192.0.2.2/24 broadcast + dev eth1",
+             "address add 203.0.113.1 peer 203.0.113.2 dev eth1 metric 30",
+             "address add 198.51.100.1/24 dev eth1 noprefixroute valid_lft 900 preferred_lft 900",
+             "route add 198.51.100.0/24 dev eth1 proto kernel src 198.51.100.1 metric 100",
+             "route add default via 10.0.0.5 metric 7",
+             "route append default via 192.0.2.9 metric 7",
+             "route add 172.15.0.0/16 via 192.0.2.9",
+             "route append 172.15.0.0/16 via 10.0.0.5",
+             "route add 172.16.0.0/16 tos 0x10 dev eth1 src 192.0.2.2 mtu lock 1300 advmss 1200 initcwnd 20",
+             "route add 172.17.0.0/16 via 172.30.0.1 dev eth1 onlink table 900",
+             "route add 172.18.0.0/16 nexthop via 10.0.0.5 weight 3 nexthop via 192.0.2.9",
+             "route add 172.19.0.0/16 nexthop via 192.0.2.8 nexthop via 172.30.0.1 dev eth1 onlink",
+             "route add 172.20.0.0/16 via 10.0.0.5 src 192.0.2.1",
+             "route add local 172.21.0.0/16 dev eth1",
+             "nexthop add id 5 via 192.0.2.9 dev eth1",
+             "route add 172.22.0.0/16 nhid 5",
+             "neighbour add 192.0.2.8 lladdr 02:00:00:00:00:08 dev eth1",
+             "address add 2001:db8::1/64 dev eth1 nodad",
+             "address add 2001:db8:1::1/64 dev eth0 nodad",
+             "-6 route add default via 2001:db8::9 src 2001:db8::1 pref high",
+             "-6 route add 2001:db8:2::/48 nexthop via 2001:db8::8 nexthop via 2001:db8::9",
+             "-6 route add 2001:db8:3::/48 nexthop via 2001:db8::8 nexthop via 2001:db8:1::5",
+         }) {
+        gateway.Must(std::string("ip ") + command);
+    }
+    const auto ipv6 = [&] { return gateway.Must("ip -6 route | grep -v ^fe80 | sort"); };
+    const std::string before = Ipv4Through("eth1"), ipv6_before = ipv6();
     EXPECT_THAT(Morvi("install eth7").output, HasSubstr("no such interface"));
     EXPECT_THAT(Morvi("").output, HasSubstr("not installed"));
 
-    for (int start = 0; start < 2; ++start) {
-        Protect();
-        EXPECT_EQ(ipv4_of("morvi0"), before);
+    for (int start = 0; start < 3; ++start) {
+        // As after a restart of the machine that has left the card bare, only the registry knows what it had.
+        if (start == 2) gateway.Must("ip link delete morvi0");
+        StartAndStop();
+        if (start == 2) gateway.Must("ip route replace 172.20.0.0/16 via 10.0.0.5 src 192.0.2.1");
+        EXPECT_EQ(Ipv4Through("morvi0"), before) << "start " << start;
         EXPECT_THAT(gateway.Must("ip link show morvi0"), HasSubstr("mtu 1400"));
         EXPECT_THAT(gateway.Must("ip address show eth1; ip -6 address show morvi0"), Not(HasSubstr("inet")));
-        EXPECT_EQ(driver->Child().Stop(kToPass), 0);
     }
 
     EXPECT_EQ(Morvi("release").output, "");
-    EXPECT_EQ(ipv4_of("eth1"), before);
-    EXPECT_THAT(gateway.Must("ip -6 route show default"), HasSubstr("via 2001:db8::9 dev eth1"));
-    EXPECT_THAT(gateway.Must("ip link; nft list ruleset"), Not(::testing::ContainsRegex("morvi0|quorvane")));
+    EXPECT_EQ(Ipv4Through("eth1"), before);
+    EXPECT_EQ(ipv6(), ipv6_before);
+    EXPECT_THAT(gateway.Must("ip link; nft list ruleset; ip address show eth1"),
+                Not(::testing::ContainsRegex("morvi0|quorvane|dynamic")));
     EXPECT_TRUE(Pings(outside, kInside));
+}
+
+TEST_F(CardSetup, KeepsARouteWhoseOtherHopIsDownAndOneAddedLater) {
+    gateway.Must("ip route add 172.18.0.0/16 nexthop via 10.0.0.5 nexthop via 192.0.2.9 && ip link set eth0 down");
+    StartAndStop();
+    gateway.Must("ip route add 172.19.0.0/16 via 192.0.2.8");
+    EXPECT_EQ(Morvi("release").output, "");
+    EXPECT_THAT(gateway.Must("ip route"), ::testing::AllOf(HasSubstr("172.18.0.0/16 via 192.0.2.9 dev eth1"),
+                                                           HasSubstr("172.19.0.0/16 via 192.0.2.8 dev eth1")));
 }
 
 }  // namespace
