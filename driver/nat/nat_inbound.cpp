@@ -37,7 +37,8 @@ Assignment Nat::LocalBehindSingleAddress(const Frame& frame, const std::optional
     if (flow.destination != frame.info.destination || !IsSingleAddress(flow.destination)) return {};
 
     if (!(error ? error->QuotesPorts() : frame.info.PortsValid())) {
-        const Slot pair = port_map_.FindPortlessPair(flow.destination, flow.source);
+        // A host that merely talks to a partner gateway, as a console does, must not draw off the agent's tunnel.
+        const Slot pair = port_map_.FindPortlessPair(flow.destination, flow.source, frame.info.IsAgentTraffic());
         return pair != kNoSlot ? Assignment{NatKind::SingleAddress, port_map_.PairAt(pair).local} : Assignment{};
     }
     const Slot port = port_map_.FindPort(flow);

@@ -30,7 +30,7 @@ Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<Icmp
     if (pair == kNoSlot && !error) pair = port_map_.MakePair(flow.source, *global, flow.destination);
     if (pair == kNoSlot) return Assignment::Exhausted();
     if (!(error ? error->QuotesPorts() : info.PortsValid())) {
-        port_map_.ClaimPortlessTraffic(pair);
+        port_map_.ClaimPortlessTraffic(pair, info.protocol);
         return {NatKind::SingleAddress, *global};
     }
 

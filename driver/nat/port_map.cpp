@@ -44,13 +44,15 @@ Slot PortMap::FindOrMakeFtpDataPort(uint16_t mapped_control_port, uint16_t local
     return found != kNoSlot ? UsePort(found) : MakePort(wanted);
 }
 
-void PortMap::ClaimPortlessTraffic(Slot pair) {
+void PortMap::ClaimPortlessTraffic(Slot pair, uint16_t protocol) {
+    if (protocol == kProtocolIpsec) pairs_[pair].has_tunnel = true;
     pairs_by_global_.MoveToFront(HashOf(pairs_[pair].global, pairs_[pair].remote), pair);
 }
 
-Slot PortMap::FindPortlessPair(uint32_t global, uint32_t remote) {
-    return UsePair(
-        pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) { return Connects(pair, global, remote); }));
+Slot PortMap::FindPortlessPair(uint32_t global, uint32_t remote, bool only_with_tunnel) {
+    return UsePair(pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) {
+        return Connects(pair, global, remote) && (pairs_[pair].has_tunnel || !only_with_tunnel);
+    }));
 }
 
 Slot PortMap::FindPort(const Flow& received) {

@@ -19,6 +19,7 @@ public:
         uint32_t global = 0;
         uint32_t remote = 0;
         uint32_t last_use = 0;
+        bool has_tunnel = false;  // the local host has sent protocol 50
     };
     struct Port {
         Slot pair = kNoSlot;
@@ -44,10 +45,10 @@ public:
     Slot FindOrMakeFtpDataPort(uint16_t mapped_control_port, uint16_t local);
 
     // Without ports nothing tells two local hosts apart, so what comes back goes to the one that sent last.
-    void ClaimPortlessTraffic(Slot pair);
+    void ClaimPortlessTraffic(Slot pair, uint16_t protocol = kProtocolAny);
 
     // Receiving; likewise.
-    Slot FindPortlessPair(uint32_t global, uint32_t remote);
+    Slot FindPortlessPair(uint32_t global, uint32_t remote, bool only_with_tunnel);
     Slot FindPort(const Flow& received);
     Slot FindPortOfDatagram(uint32_t global, uint32_t remote, uint16_t identification);
     void RememberDatagram(Slot port, uint16_t identification);

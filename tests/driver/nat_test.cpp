@@ -235,6 +235,18 @@ TEST_F(Nat, TheAgentsMarkFollowsTheTranslation) {
                     In(Tcp(kServer, {kGateway, 1500})).IsDropped()});
 }
 
+TEST_F(Nat, LeavesTheAgentItsTunnelWhileAHostTalksToThePartner) {
+    ShareOneAddress();
+    driver.Must(kIoctlNatSetIpsecValue, ByteWriter().U32(kGateway).View());
+    const auto sealed = [](uint32_t from, uint32_t to) { return Ip(from, to, kProtocolIpsec, Bytes(16)); };
+    Expect(driver, {Out(Tcp(kClient, {kOutside, 1500})).Becomes(Tcp(kShared, {kOutside, 1500})),
+                    PingAs(kInside, kGateway), In(sealed(kOutside, kGateway)).Passes()});
+
+    // A host's own tunnel to another place still finds it.
+    Expect(driver, {Out(sealed(kNeighbour, Global(10))).Becomes(sealed(kGateway, Global(10))),
+                    In(sealed(Global(10), kGateway)).Becomes(sealed(Global(10), kNeighbour))});
+}
+
 TEST_F(Nat, RefusesAnImageWithCountsOutOfRange) {
     image.dynamic_ranges = {{}};
     const Bytes good = Encoded(EncodeNatTableImage, image);
