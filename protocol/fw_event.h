@@ -19,7 +19,6 @@ enum class Direction : uint32_t {
 // Bits of FrameInfo::flags.
 constexpr uint8_t kFramePortsValid = 1;
 constexpr uint8_t kFrameAgentTraffic = 2;
-constexpr uint8_t kFrameMalformed = 4;
 
 // The summary of a frame that all facilities work from.
 struct FrameInfo {
@@ -41,7 +40,6 @@ struct FrameInfo {
 
     bool PortsValid() const { return (flags & kFramePortsValid) != 0; }
     bool IsAgentTraffic() const { return (flags & kFrameAgentTraffic) != 0; }
-    bool IsMalformed() const { return (flags & kFrameMalformed) != 0; }
     bool operator==(const FrameInfo&) const = default;
 };
 
