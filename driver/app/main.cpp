@@ -35,6 +35,7 @@ bool DriverEntry(std::string& problem) {
         WriteSystemLog(Severity::Information, kName,
                        fmt::format("Filtering card {}, {}.", configuration->card_number, configuration->Interface()));
         adapter.Run(stop.Get());
+        ShutCard(configuration->Interface());  // the machine's rules may have been flushed meanwhile
         WriteSystemLog(Severity::Information, kName, "Stopped. The card stays shut.");
         return true;
     } catch (const NetError& error) {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <utility>
 
+#include <netlink/msg.h>
 #include <netlink/netlink.h>
 #include <netlink/route/link.h>
 #include <netlink/route/rtnl.h>
-#include <netlink/msg.h>
 
 #include "platform/net/net_error.h"
 #include "platform/net/netlink_attributes.h"

@@ -105,7 +105,8 @@ TakenCard TakeOverCard(const std::string& name, unsigned max_mtu) {
     ShutCard(name);
     SwitchIpv6(name, false);
 
-    TakenCard taken{card.index, std::make_unique<CardSocket>(card.index), std::make_unique<TapDevice>(kTapName)};
+    TakenCard taken{card.index, std::make_unique<CardSocket>(card.index), std::make_unique<TapDevice>(kTapName),
+                    GateGuard(name, kTapName)};
     const Interface tap = netlink.RequireCard(kTapName);
     SwitchIpv6(kTapName, false);
     netlink.Reshape(tap, {.hardware = card.hardware, .mtu = std::min(card.mtu, max_mtu)}, kTapQueueLength);

@@ -221,6 +221,22 @@ TEST_F(DriverOnCard, StaysShutWhileTheDriverIsDead) {
     EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
 }
 
+TEST_F(DriverOnCard, StaysShutWhenTheMachinesRulesAreFlushedAndIpv6IsSwitchedOn) {
+    outside.Must("ip address add 2001:db8::9/64 dev eth0 nodad");
+    const EchoServer server(inside, 80), agent(gateway, 1501);
+    Protect();
+    gateway.Must(
+        "nft flush ruleset && echo 0 > /proc/sys/net/ipv6/conf/all/disable_ipv6 && "
+        "ip address add 2001:db8::1/64 dev morvi0 nodad");
+    ASSERT_TRUE(UdpEchoes(outside, {kGatewayOutside, 1501}));
+
+    EXPECT_FALSE(outside.Run("ping -c1 -W0.4 2001:db8::1"));
+    EXPECT_FALSE(UdpEchoes(outside, {kInside, 80}, 100, {}, kToBeRefused));
+    EXPECT_EQ(driver->Child().Stop(kToPass), 0);
+    EXPECT_FALSE(UdpEchoes(outside, {kInside, 80}, 100, {}, kToBeRefused));
+    EXPECT_THAT(server.Peers(), ::testing::IsEmpty());
+}
+
 TEST_F(DriverOnCard, KeepsOtherUsersAndASecondDriverOut) {
     Protect();
     EXPECT_THAT(Morvi("").output, HasSubstr("Cannot open the TAP device"));
@@ -290,6 +306,7 @@ TEST_F(CardSetup, MovesToTheTapAndBackWithEveryRoute) {
         // As after a restart of the machine that has left the card bare, only the registry knows what it had.
         if (start == 2) gateway.Must("ip link delete morvi0");
         StartAndStop();
+        // Deleting the TAP took this route of the other card along, with its source address.
         if (start == 2) gateway.Must("ip route replace 172.20.0.0/16 via 10.0.0.5 src 192.0.2.1");
         EXPECT_EQ(Ipv4Through("morvi0"), before) << "start " << start;
         EXPECT_THAT(gateway.Must("ip link show morvi0"), HasSubstr("mtu 1400"));
