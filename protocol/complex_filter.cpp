@@ -1,5 +1,6 @@
 #include "protocol/complex_filter.h"
 
+#include "protocol/envelope.h"
 #include "protocol/record_codec.h"
 
 namespace quorvane {
@@ -60,7 +61,7 @@ std::optional<std::vector<AgentCryptRule>> DecodeRuleItems(ByteView message) {
 
 std::optional<Bytes> EncodeComplexFilterMessage(const StrategyLabel& strategy, std::span<const AgentCryptRule> rules) {
     const std::optional<Bytes> items = EncodeRuleItems(TlvCode::ComplexStrategy, rules);
-    if (!items || kItemsOffset + items->size() > UINT16_MAX) return std::nullopt;
+    if (!items || kItemsOffset + items->size() > kMaxLargeBodySize) return std::nullopt;
     const auto total = static_cast<uint16_t>(rules.size());
     ByteWriter out;
     EncodeListHead(out, {strategy, {total, 0, static_cast<uint16_t>(total - 1)}});

@@ -56,8 +56,8 @@ TEST(ComplexFilter, CarriesBothKindsOfRuleAsFarAsTheyFit) {
     EXPECT_EQ(DecodeComplexFilterMessage(body).value().records, rules);
     body[256] = 1;
     EXPECT_FALSE(DecodeComplexFilterMessage(body)) << "a plain rule of 58 bytes";
-    EXPECT_TRUE(EncodeComplexFilterMessage({}, std::vector<AgentCryptRule>(1308)));
-    EXPECT_FALSE(EncodeComplexFilterMessage({}, std::vector<AgentCryptRule>(1309)));
+    EXPECT_TRUE(EncodeComplexFilterMessage({}, std::vector<AgentCryptRule>(1307)));
+    EXPECT_FALSE(EncodeComplexFilterMessage({}, std::vector<AgentCryptRule>(1308))) << "too long for a frame";
     EXPECT_THAT(EncodeRefusedRules({1, 4}), ElementsAre(8, 0, 1, 0, 4, 0, 0, 0));
 }
 
