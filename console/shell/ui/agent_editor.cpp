@@ -99,7 +99,8 @@ bool AgentEditor::ReadTiming(AgentSettings& settings) {
 }
 
 bool AgentEditor::ReadKey(AgentSettings& settings) {
-    settings.key = key_->Value();
+    // Left as it was shown, the field must not undo a key that the agent has been given meanwhile.
+    if (key_->Value() != agent_.Settings().key) settings.key = key_->Value();
     return settings.key.size() == AgentSettings::kKeySize ||
            Confirm(key_, fmt::sprintf("The current control data encryption key is shorter \n"
                                       "than  %d  characters.  Are you sure you want to use it?",
