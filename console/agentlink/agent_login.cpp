@@ -25,7 +25,7 @@ void AgentSession::OnLoginReply(const Message& reply) {
     const Reply code{reply.header.sync_code};
     if (code == Reply::OnlyOneCommander) return OfferToObserve(reply);
 
-    SetStatus(StatusPane::Activity, "Idle");
+    SetStatus(StatusPane::Activity, kIdle);
     SetStatus(StatusPane::Result, "");
     agent_version_ = reply.header.version;
     facilities_ = reply.header.facilities;

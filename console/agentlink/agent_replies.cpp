@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -31,8 +32,6 @@ constexpr GeneralRefusal kGeneralRefusals[] = {
     {Reply::IncorrectEmblem, nullptr},
     {Reply::LackOfResources, "No more slots"},
 };
-
-constexpr char kIdle[] = "Idle";
 
 bool EndsSession(Request request) {
     return request == Request::LogOut || request == Request::ResetCommanderPassword;
@@ -97,7 +96,7 @@ bool AgentSession::Screen(Reply reply) {
 
 void AgentSession::Act(const Message& reply) {
     const Reply code{reply.header.sync_code};
-    switch (Request{reply.header.record_id}) {
+    switch (const Request request{reply.header.record_id}) {
         case Request::LogIn: return OnLoginReply(reply);
         case Request::TurnToCommander: return OnCommanderReply(code);
         case Request::LogOut:
@@ -108,8 +107,10 @@ void AgentSession::Act(const Message& reply) {
         case Request::GetConnections: return OnConnectionsReply(reply);
         case Request::GetPublicKeys: return OnPublicKeys(reply);
         case Request::GetLogs: SetStatus(StatusPane::Activity, kIdle); return emit LogsReceived(reply, AgentName());
-        case Request::DisableFirewall: return SetSuspended(code == Reply::Ok || suspended_);
-        case Request::EnableFirewall: return SetSuspended(code != Reply::Ok && suspended_);
+        case Request::DisableFirewall:
+        case Request::EnableFirewall:
+            if (code == Reply::Ok) SetSuspended(request == Request::DisableFirewall);
+            return;
         case Request::LoadFwProperties:
             if (code == Reply::UnsupportedAlgorithms) ShowUnsupportedAlgorithms(reply);
             return;
@@ -121,6 +122,8 @@ void AgentSession::OnFirewallCounters(const Message& reply) {
     SetStatus(StatusPane::Activity, kIdle);
     const std::optional<FwCountersReply> counters = Decoded(DecodeFwCountersReply, reply.body);
     if (!counters) return;
+    // The suspension may be older than this session, or another console may have ended it.
+    SetSuspended(counters->mode == FilterMode::Suspended);
     if (const auto sample = counters_.ShowFirewallCounters(*counters)) emit TrafficSampled(*sample);
     emit CountersChanged();
     CheckLogFill();
@@ -166,8 +169,7 @@ void AgentSession::OnPublicKeys(const Message& reply) {
 }
 
 void AgentSession::SetSuspended(bool suspended) {
-    suspended_ = suspended;
-    emit StateChanged();
+    if (std::exchange(suspended_, suspended) != suspended) emit StateChanged();
 }
 
 }  // namespace quorvane::console

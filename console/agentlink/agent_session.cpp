@@ -1,5 +1,10 @@
 #include "console/agentlink/agent_session.h"
 
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/messages/message_box.h"
 #include "protocol/console_seal.h"
 #include "protocol/session_bodies.h"
 
@@ -26,7 +31,7 @@ AgentSession::~AgentSession() {
     connection_.reset();
     online_ = false;
     dialogs_->Dismiss();
-    commands_.EndAll(LinkLost())();
+    commands_.EndAll(CommandResult::LinkLost())();
 }
 
 void AgentSession::SetStatus(StatusPane pane, std::string text) {
@@ -53,7 +58,8 @@ void AgentSession::ReloadAgent() {
 
     const AgentSettings& now = Settings();
     const bool same_place = now.automatic_link && now.address == before.address;
-    if (same_place && now.status == before.status && connection_) return;
+    const bool login_stands = now.status == before.status && (online_ || now.key == before.key);
+    if (same_place && login_stands && connection_) return;
     if (!online_) return Disconnect();
 
     // The reply to either request ends the session, and the next one starts from the new settings.
@@ -64,7 +70,17 @@ void AgentSession::ReloadAgent() {
 void AgentSession::Run(BuiltCommand command, CommandDone done) {
     const auto* failure = std::get_if<CommandResult>(&command);
     if (!failure && online_) return commands_.Start(std::get<Command>(std::move(command)), std::move(done));
-    if (done) done(failure ? *failure : LinkLost());
+    if (done) done(failure ? *failure : CommandResult::LinkLost());
+}
+
+CommandDone AgentSession::ShowingFailureOf(std::string command) {
+    return [session = QPointer(this), command = std::move(command), agent = AgentName()](const CommandResult& result) {
+        if (result.Succeeded() || !session) return;
+        const std::string text = fmt::format("\"{}\" failed in agent \"{}\".\n\n{}", command, agent, result.reason);
+        // Queued, so that a session which is being closed says nothing.
+        QMetaObject::invokeMethod(
+            session, [text] { ShowError(text); }, Qt::QueuedConnection);
+    };
 }
 
 void AgentSession::InstallFirewallStrategy(ObjectId strategy, CommandDone done) {
@@ -116,10 +132,6 @@ void AgentSession::Disconnect(const CommandResult& cause) {
     // The pause spares an agent that turns every log-in away, and lets it free the slot of the session just ended.
     if (Settings().automatic_link) Connect(AgentConnection::kRetryPause);
     notify();
-}
-
-CommandResult AgentSession::LinkLost() {
-    return {CommandResult::Kind::LinkLost, "Communication error"};
 }
 
 void AgentSession::SetOnline(bool online) {

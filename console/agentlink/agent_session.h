@@ -66,6 +66,8 @@ public:
 
     // Fails at once unless the session is logged in.
     void Run(BuiltCommand command, CommandDone done = {});
+    // For a command whose end no dialog waits for: a failure comes up as a message, for as long as this session lives.
+    CommandDone ShowingFailureOf(std::string command);
     void InstallFirewallStrategy(ObjectId strategy, CommandDone done);
     void InstallStrategy(ObjectId strategy, Done done) override;
     void InstallNatStrategy(ObjectId strategy, CommandDone done);
@@ -86,10 +88,11 @@ signals:
     void LogsReceived(const quorvane::Message& reply, const std::string& agent_name);
 
 private:
+    static constexpr char kIdle[] = "Idle";
+
     // The link (agent_session.cpp).
     void Connect(Milliseconds delay);
-    void Disconnect(const CommandResult& cause = LinkLost());
-    static CommandResult LinkLost();
+    void Disconnect(const CommandResult& cause = CommandResult::LinkLost());
     void SetOnline(bool online);
     void SendRequest(Request code, Bytes body = {});
     void Transmit(Message message);

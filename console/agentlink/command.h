@@ -32,6 +32,8 @@ struct CommandResult {
     Kind kind = Kind::Done;
     std::string reason = {};  // of a failure, for the administrator
 
+    static CommandResult LinkLost() { return {Kind::LinkLost, "Communication error"}; }
+
     bool Succeeded() const { return kind == Kind::Done; }
 };
 

@@ -46,18 +46,27 @@ bool IsAccepted(Answered answered) {
     return listed ? std::ranges::count(kAcceptances, answered) > 0 : answered.reply == Reply::Ok;
 }
 
+// The two refusals that a strategy can earn have no names that an administrator could act on.
+std::string_view Explanation(Reply reply) {
+    switch (reply) {
+        case Reply::IncorrectData: return "a list is longer than it takes, or not in order.";
+        case Reply::UnsupportedAlgorithms: return "it lacks the encryption that the strategy asks for.";
+        default: return ReplyText(reply);
+    }
+}
+
 CommandResult ResultOf(Answered answered) {
     if (IsAccepted(answered)) return {};
     return {CommandResult::Kind::Refused,
             fmt::format("The agent answered \"{}\" with code {}: {}", RequestName(answered.request),
-                        static_cast<uint16_t>(answered.reply), ReplyText(answered.reply))};
+                        static_cast<uint16_t>(answered.reply), Explanation(answered.reply))};
 }
 
 }  // namespace
 
 void CommandRunner::Start(Command command, CommandDone done) {
     Running& running = running_.emplace_back(Running{std::move(command), std::move(done)});
-    if (running.IsInstallation()) return StartNextInstallation();
+    if (running.IsChain()) return StartNextChain();
     SendStep(running);
 }
 
@@ -77,7 +86,7 @@ std::optional<CommandRunner::Notify> CommandRunner::OnReply(const MessageHeader&
 
     CommandDone done = std::move(running->done);
     running_.erase(running);
-    StartNextInstallation();
+    StartNextChain();
     return [done = std::move(done), answered] {
         if (done) done(ResultOf(answered));
     };
@@ -108,9 +117,10 @@ void CommandRunner::SendStep(Running& running) {
     for (Bytes& body : request.bodies) transmit_({header, std::move(body)});
 }
 
-// One at a time: the last request of an installation activates whichever rules the agent received last.
-void CommandRunner::StartNextInstallation() {
-    const auto first = std::ranges::find_if(running_, &Running::IsInstallation);
+// One chain of requests at a time: the last request of an installation activates whichever rules the agent received
+// last.
+void CommandRunner::StartNextChain() {
+    const auto first = std::ranges::find_if(running_, &Running::IsChain);
     if (first != running_.end() && !first->request_id) SendStep(*first);
 }
 

@@ -35,11 +35,11 @@ private:
         std::optional<uint16_t> request_id = {};  // none while it waits for its turn
         Milliseconds last_heard = {};
 
-        bool IsInstallation() const { return command.size() > 1; }
+        bool IsChain() const { return command.size() > 1; }
     };
 
     void SendStep(Running& running);
-    void StartNextInstallation();
+    void StartNextChain();
 
     const Clock& clock_;
     const Transmit transmit_;

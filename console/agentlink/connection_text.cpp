@@ -11,6 +11,8 @@
 namespace quorvane::console {
 namespace {
 
+constexpr size_t kLongestCell = 250;
+
 // The port that several sessions have shared. Where that does not decide, the lower one.
 uint16_t ServicePort(const ConnectionEnds& ends) {
     const bool a = ends.port_a_shared != 0 && ends.port_a != 0;
@@ -38,6 +40,7 @@ std::string ServiceText(const ConnectionEnds& ends) {
 std::string ServicesText(const CConnectedHost& host, const ConsoleSettings& settings) {
     std::string text;
     for (const ConnectionEntry& entry : host.connections) {
+        if (text.size() >= kLongestCell) return text + "...";
         if (IsShown(entry.record.ends, settings)) text += ServiceText(entry.record.ends) + ' ';
     }
     return text;

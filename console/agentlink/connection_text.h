@@ -17,7 +17,7 @@ bool IsShown(const ConnectionEnds& ends, const ConsoleSettings& settings);
 // "http", "TCP:8081" or "ICMP".
 std::string ServiceText(const ConnectionEnds& ends);
 
-// Those of a host's shown connections, one after another.
+// Those of a host's shown connections, one after another, as far as a cell can show them.
 std::string ServicesText(const CConnectedHost& host, const ConsoleSettings& settings);
 
 // "25:01:01"

@@ -1,23 +1,13 @@
 #include "console/agentlink/connections_container.h"
 
 #include <algorithm>
-#include <tuple>
+#include <utility>
 
 #include "platform/address.h"
 #include "protocol/ip.h"
 
 namespace quorvane::console {
 namespace {
-
-// What tells one connection of a host from its others.
-auto Identity(const ConnectionEnds& ends) {
-    const bool any_shared = ends.port_a_shared || ends.port_b_shared;
-    const auto telling = [&](uint16_t port, bool shared) {
-        return ends.protocol != kProtocolIcmp && (shared || !any_shared) ? port : 0;
-    };
-    return std::tuple(ends.address_b, ends.protocol, telling(ends.port_a, ends.port_a_shared),
-                      telling(ends.port_b, ends.port_b_shared));
-}
 
 // Turns the bytes moved between two refreshes into a share of the agent's line.
 class LineMeter {
@@ -45,6 +35,15 @@ uint64_t Sum(const std::vector<ConnectionEntry>& connections, uint32_t Connectio
 
 }  // namespace
 
+ConnectionKey KeyOf(const ConnectionEnds& ends) {
+    const bool any_shared = ends.port_a_shared || ends.port_b_shared;
+    const auto telling = [&](uint16_t port, bool shared) -> uint16_t {
+        return ends.protocol != kProtocolIcmp && (shared || !any_shared) ? port : 0;
+    };
+    return {ends.address_a, ends.address_b, ends.protocol, telling(ends.port_a, ends.port_a_shared),
+            telling(ends.port_b, ends.port_b_shared)};
+}
+
 uint64_t CConnectedHost::Sent() const {
     return Sum(connections, &ConnectionBytes::sent);
 }
@@ -69,9 +68,7 @@ size_t CRealTimeConnectionsContainer::ActiveHostCount() const {
 }
 
 size_t CRealTimeConnectionsContainer::ConnectionCount() const {
-    size_t count = 0;
-    for (const CConnectedHost& host : hosts_) count += host.connections.size();
-    return count;
+    return entry_places_.size();
 }
 
 void CRealTimeConnectionsContainer::OnConnectionsReply(const ConnectionsPart& part) {
@@ -92,6 +89,7 @@ void CRealTimeConnectionsContainer::DeleteAllConnections() {
         host.connections.clear();
         host.bandwidth = 0;
     }
+    RebuildPlaces();
     bandwidth_ = 0;
     last_refresh_.reset();
     emit Changed();
@@ -105,10 +103,8 @@ bool CRealTimeConnectionsContainer::NoteHost(uint32_t address, const std::string
 }
 
 void CRealTimeConnectionsContainer::RemoveHost(uint32_t address) {
-    const auto removed = places_.extract(address);
-    if (!removed) return;
-    hosts_.erase(hosts_.begin() + static_cast<ptrdiff_t>(removed.mapped()));
-    for (auto& [other, place] : places_) place -= place > removed.mapped();
+    if (std::erase_if(hosts_, [address](const CConnectedHost& host) { return host.address == address; }) == 0) return;
+    RebuildPlaces();
     names_.DeleteHostRow(address, agent_);
     emit Changed();
 }
@@ -116,7 +112,6 @@ void CRealTimeConnectionsContainer::RemoveHost(uint32_t address) {
 void CRealTimeConnectionsContainer::DeleteAllHosts() {
     for (const CConnectedHost& host : hosts_) names_.DeleteHostRow(host.address, agent_);
     hosts_.clear();
-    places_.clear();
     DeleteAllConnections();
 }
 
@@ -136,12 +131,12 @@ void CRealTimeConnectionsContainer::SetNames(uint32_t address, const HostNames& 
     emit Changed();
 }
 
-std::optional<std::string> CRealTimeConnectionsContainer::NetName(uint32_t address) {
-    std::optional<std::string> name = names_.LookupNetName(address);
+std::string CRealTimeConnectionsContainer::NetName(uint32_t address) {
+    const std::optional<std::string> name = names_.LookupNetName(address);
     if (!name && asked_.insert(address).second) {
         resolver_.AddResolveRequest(address, this, [this, address](const auto&) { OnNameResolved(address); });
     }
-    return name;
+    return name.value_or(hostadtoa(address));
 }
 
 void CRealTimeConnectionsContainer::LoadHosts() {
@@ -164,14 +159,11 @@ CConnectedHost& CRealTimeConnectionsContainer::AddHost(uint32_t address) {
 // The administrator's name comes before the name service's.
 void CRealTimeConnectionsContainer::UpdateName(CConnectedHost& host) {
     const HostNames noted = names_.LookupHostNames(host.address, agent_).value_or(HostNames{});
-    host.name = noted.log_on_name.empty() ? NetName(host.address).value_or(hostadtoa(host.address)) : noted.log_on_name;
+    host.name = noted.log_on_name.empty() ? NetName(host.address) : noted.log_on_name;
 }
 
 void CRealTimeConnectionsContainer::OnNameResolved(uint32_t address) {
-    if (CConnectedHost* host = HostAt(address); host && host->name == hostadtoa(address)) {
-        UpdateName(*host);
-        emit Changed();
-    }
+    if (CConnectedHost* host = HostAt(address); host && host->name == hostadtoa(address)) UpdateName(*host);
     emit NameResolved(address);
 }
 
@@ -194,22 +186,36 @@ void CRealTimeConnectionsContainer::AddConnection(ConnectionRecord record) {
 void CRealTimeConnectionsContainer::UpdateConnection(const ConnectionRecord& record) {
     CConnectedHost* host = HostAt(record.ends.address_a);
     if (!host) {
+        if (hosts_.size() >= kMaxHosts) return;
         names_.InsertHost(record.ends.address_a, agent_);
         host = &AddHost(record.ends.address_a);
     }
-    const auto entry = std::ranges::find(host->connections, Identity(record.ends),
-                                         [](const ConnectionEntry& held) { return Identity(held.record.ends); });
-    if (entry == host->connections.end()) {
+    const ConnectionKey key = KeyOf(record.ends);
+    if (const auto place = entry_places_.find(key); place != entry_places_.end()) {
+        ConnectionEntry& entry = host->connections[place->second];
+        entry.record = record;
+        entry.seen = true;
+    } else if (entry_places_.size() < kMaxConnections) {
+        entry_places_[key] = host->connections.size();
         host->connections.push_back({.record = record});
-    } else {
-        entry->record = record;
-        entry->seen = true;
     }
 }
 
 void CRealTimeConnectionsContainer::RemoveUnseen() {
     for (CConnectedHost& host : hosts_) {
         std::erase_if(host.connections, [](const ConnectionEntry& entry) { return !entry.seen; });
+    }
+    RebuildPlaces();
+}
+
+void CRealTimeConnectionsContainer::RebuildPlaces() {
+    places_.clear();
+    entry_places_.clear();
+    for (size_t place = 0; const CConnectedHost& host : hosts_) {
+        places_[host.address] = place++;
+        for (size_t entry_place = 0; const ConnectionEntry& entry : host.connections) {
+            entry_places_[KeyOf(entry.record.ends)] = entry_place++;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QObject>
@@ -15,6 +16,10 @@
 #include "protocol/connection_messages.h"
 
 namespace quorvane::console {
+
+// What tells one connection from the others: host, peer, protocol and the ports that say something.
+using ConnectionKey = std::tuple<uint32_t, uint32_t, uint16_t, uint16_t, uint16_t>;
+ConnectionKey KeyOf(const ConnectionEnds& ends);
 
 struct ConnectionEntry {
     ConnectionRecord record;  // address A is the host that it is filed under
@@ -39,6 +44,10 @@ class CRealTimeConnectionsContainer : public QObject {
     Q_OBJECT
 
 public:
+    // Well beyond what an agent holds, so only a list that never ends is cut short.
+    static constexpr size_t kMaxConnections = 1 << 17;
+    static constexpr size_t kMaxHosts = 1 << 16;
+
     CRealTimeConnectionsContainer(ObjectId agent, const NameTables& names, NameResolver& resolver, const Clock& clock);
 
     // In the order in which they were added.
@@ -61,10 +70,11 @@ public:
     HostNames NamesOf(uint32_t address) const;
     void SetNames(uint32_t address, const HostNames& names);
 
-    // What the name service calls an address. One not yet known is looked up, and NameResolved follows.
-    std::optional<std::string> NetName(uint32_t address);
+    // What the name service calls an address. One not yet known is given dotted and looked up; NameResolved follows.
+    std::string NetName(uint32_t address);
 
 signals:
+    // Anything but the name that a lookup has found.
     void Changed();
     // After Changed, when a whole series has been read.
     void Refreshed();
@@ -80,6 +90,7 @@ private:
     void AddConnection(ConnectionRecord record);
     void UpdateConnection(const ConnectionRecord& record);
     void RemoveUnseen();
+    void RebuildPlaces();
     void UpdateBandwidth(uint16_t max_bandwidth);
 
     const ObjectId agent_;
@@ -87,8 +98,9 @@ private:
     NameResolver& resolver_;
     const Clock& clock_;
     std::vector<CConnectedHost> hosts_;
-    std::map<uint32_t, size_t> places_;  // in hosts_, by address
-    std::set<uint32_t> asked_;           // the addresses whose names were requested
+    std::map<uint32_t, size_t> places_;             // in hosts_, by address
+    std::map<ConnectionKey, size_t> entry_places_;  // in the connections of its host
+    std::set<uint32_t> asked_;                      // the addresses whose names were requested
     std::optional<Milliseconds> last_refresh_;
     double bandwidth_ = 0;
 };

@@ -32,13 +32,6 @@ std::optional<ServiceMatch> TempRuleService(ObjectStore& store, ObjectId chosen,
     return ServiceMatch{rule.protocol, rule.source_ports, rule.destination_ports};
 }
 
-TempRuleRecord SuspensionRule(uint32_t host, std::optional<uint32_t> peer, uint16_t minutes) {
-    constexpr auto kAnyHost = RuleAddresses::Range(1, kAllOnesAddress - 1);
-    return {.source = RuleAddresses::Host(host),
-            .destination = peer ? RuleAddresses::Host(*peer) : kAnyHost,
-            .minutes = minutes};
-}
-
 Command BuildTempRuleMsg(const TempRuleRecord& record) {
     const AgentRule rule{.source = record.source,
                          .destination = record.destination,
@@ -47,6 +40,20 @@ Command BuildTempRuleMsg(const TempRuleRecord& record) {
                          .destination_ports = record.service.destination_ports,
                          .action = record.action};
     return {{Request::LoadTempRules, {EncodeTempRuleMessage(rule, record.minutes)}}};
+}
+
+Command BuildUserSuspension(uint32_t host, uint16_t minutes) {
+    constexpr auto kAnyHost = RuleAddresses::Range(1, kAllOnesAddress - 1);
+    return BuildTempRuleMsg({.source = RuleAddresses::Host(host), .destination = kAnyHost, .minutes = minutes});
+}
+
+Command BuildConnectionSuspension(uint32_t host, uint32_t peer, uint16_t minutes) {
+    const auto one_way = [minutes](uint32_t from, uint32_t to) {
+        return BuildTempRuleMsg(
+                   {.source = RuleAddresses::Host(from), .destination = RuleAddresses::Host(to), .minutes = minutes})
+            .front();
+    };
+    return {one_way(host, peer), one_way(peer, host)};
 }
 
 }  // namespace quorvane::console

@@ -44,9 +44,10 @@ struct TempRuleRecord {
 std::optional<RuleAddresses> TempRuleAddresses(ObjectStore& store, ObjectId chosen, uint32_t preset);
 std::optional<ServiceMatch> TempRuleService(ObjectStore& store, ObjectId chosen, const CommandPreset& preset);
 
-// Ignores all that a host sends, to anyone or to one peer.
-TempRuleRecord SuspensionRule(uint32_t host, std::optional<uint32_t> peer, uint16_t minutes);
-
 Command BuildTempRuleMsg(const TempRuleRecord& record);
+
+// The agent is to ignore all that a host sends, or all that passes between two hosts.
+Command BuildUserSuspension(uint32_t host, uint16_t minutes);
+Command BuildConnectionSuspension(uint32_t host, uint32_t peer, uint16_t minutes);
 
 }  // namespace quorvane::console

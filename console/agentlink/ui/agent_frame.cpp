@@ -41,7 +41,9 @@ AgentFrame::AgentFrame(CAgent agent, LinkServices services, CCommunWnd& main)
     BuildStatusBar();
     SetPanes(pane_, view_, pane_->TrafficBox());
 
-    main.AddTimerWindow(session_, [this] { session_->Tick(); });
+    // A time-out may put up a message, and a timer stands still, for every agent, until its own handler has returned.
+    main.AddTimerWindow(session_,
+                        [this] { QMetaObject::invokeMethod(session_, &AgentSession::Tick, Qt::QueuedConnection); });
     connect(&main, &CCommunWnd::ControllingPasswordChanged, session_,
             [this, &main] { session_->SendControllingPassword(main.GetControllingPassword()); });
     connect(this, &AgentFrame::Reopened, session_, &AgentSession::ReloadAgent);

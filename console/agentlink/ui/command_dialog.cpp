@@ -123,6 +123,7 @@ void CCommandDlg::FillCommandList() {
 }
 
 void CCommandDlg::MakePane() {
+    ++run_;
     delete std::exchange(pane_, nullptr);
     if (const QListWidgetItem* item = commands_->currentItem(); item && session_) {
         const auto code = static_cast<Request>(item->data(kCodeRole).toInt());
@@ -137,18 +138,20 @@ void CCommandDlg::MakePane() {
 }
 
 void CCommandDlg::OnExecute() {
-    ++run_;
     // What has been sent cannot be called back: aborting only stops the waiting.
     if (running_) return SetRunning(false);
 
+    ++run_;
     const CCommandPane::Sender send = pane_->Execute();
     if (!send) return;
-    if (!session_) return OnResult({CommandResult::Kind::LinkLost, "Communication error"});
+    if (!session_) return OnResult(CommandResult::LinkLost());
     outcome_->clear();
     reason_->clear();
     SetRunning(true);
-    send(*session_, [self = QPointer(this), run = run_](const CommandResult& result) {
-        if (self && self->run_ == run) self->OnResult(result);
+    const CommandDone unattended = session_->ShowingFailureOf(gui::ToLatin1(commands_->currentItem()->text()));
+    send(*session_, [self = QPointer(this), run = run_, unattended](const CommandResult& result) {
+        if (self && self->isVisible() && self->run_ == run) return self->OnResult(result);
+        unattended(result);
     });
 }
 

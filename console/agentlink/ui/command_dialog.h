@@ -39,7 +39,7 @@ private:
     const std::optional<CommandPreset> preset_;
     ObjectId strategy_to_mend_ = kNoObject;
     bool running_ = false;
-    int run_ = 0;  // tells the result of this run from that of an aborted one
+    int run_ = 0;  // tells the result that the dialog has a place for from that of an earlier command
 
     QComboBox* mode_ = nullptr;
     QListWidget* commands_ = nullptr;

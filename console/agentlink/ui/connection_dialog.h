@@ -1,9 +1,7 @@
 #pragma once
 
-#include <optional>
-#include <vector>
-
 #include "console/agentlink/agent_session.h"
+#include "console/agentlink/ui/connections_model.h"
 #include "console/shell/settings.h"
 #include "platform/gui/dialog.h"
 #include "platform/gui/row_grid.h"
@@ -17,20 +15,16 @@ public:
 
 private:
     void AddCommand(const QString& text, void (CConnectionDlg::*command)(ConnectionEnds));
-    void Refresh();
-    void ShowConnection(int row, const ConnectionEntry& entry);
-    std::string NameOf(uint32_t address);
+    void ShowTitle();
     void OnSuspendConnection(ConnectionEnds ends);
     void OnTemporaryRule(ConnectionEnds ends);
     // The owner of the modal dialogs, which may outlive this one.
     QWidget* MainWindow() const { return parentWidget()->window(); }
 
     AgentSession& session_;
-    const SharedSettings& settings_;
     const uint32_t host_;
-    gui::CellGrid* list_;
-    std::vector<ConnectionEnds> shown_;
-    bool has_sample_ = false;
+    ConnectionsModel connections_;
+    gui::CRowGridCtrl* list_ = new gui::CRowGridCtrl;
 };
 
 }  // namespace quorvane::console

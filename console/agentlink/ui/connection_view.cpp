@@ -16,12 +16,14 @@ namespace {
 
 constexpr int kColumnCharacters[] = {22, 15, 13, 13, 13};
 constexpr QSize kLargeIconCell(130, 66);
+constexpr QSize kSmallIconCell(170, 22);
 
 }  // namespace
 
 CRealTimeConnectionView::CRealTimeConnectionView(AgentSession& session, const SharedSettings& settings)
     : session_(session),
       settings_(settings),
+      hosts_(session.Connections(), settings),
       details_(new QTreeView),
       icons_(new QListView),
       host_menu_(new QMenu(this)) {
@@ -29,9 +31,6 @@ CRealTimeConnectionView::CRealTimeConnectionView(AgentSession& session, const Sh
     sorted_.setSortRole(HostsModel::kSortRole);
     SetUpViews();
     BuildHostMenu();
-    connect(&session.Connections(), &CRealTimeConnectionsContainer::Changed, this, &CRealTimeConnectionView::Fill);
-    connect(&settings, &SharedSettings::Changed, this, &CRealTimeConnectionView::Fill);
-    Fill();
 }
 
 void CRealTimeConnectionView::SetStyle(ViewStyle style) {
@@ -41,7 +40,7 @@ void CRealTimeConnectionView::SetStyle(ViewStyle style) {
     icons_->setViewMode(large ? QListView::IconMode : QListView::ListMode);
     icons_->setFlow(style == ViewStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
     icons_->setIconSize({icon_size, icon_size});
-    icons_->setGridSize(large ? kLargeIconCell : QSize());
+    icons_->setGridSize(large ? kLargeIconCell : kSmallIconCell);
     icons_->setWrapping(true);
     icons_->setMovement(QListView::Static);
     icons_->setResizeMode(QListView::Adjust);
@@ -90,10 +89,6 @@ void CRealTimeConnectionView::BuildHostMenu() {
     add("report", "&Connection report", [this](uint32_t host) { emit ReportRequested(host); });
 }
 
-void CRealTimeConnectionView::Fill() {
-    hosts_.FillListCtrl(session_.Connections(), settings_.Get());
-}
-
 // Names read best from A to Z, and figures with the largest first.
 void CRealTimeConnectionView::SortBy(int column) {
     const Qt::SortOrder order = column == HostsModel::kUser ? Qt::AscendingOrder : Qt::DescendingOrder;
@@ -130,8 +125,8 @@ void CRealTimeConnectionView::EditUser(uint32_t host) {
 void CRealTimeConnectionView::SuspendUser(uint32_t host) {
     const QPointer session(&session_);
     CSuspendUserDlg dialog(window());
-    if (dialog.Run() && session)
-        session->Run(BuildTempRuleMsg(SuspensionRule(host, std::nullopt, dialog.GetMinutes())));
+    if (!dialog.Run() || !session) return;
+    session->Run(BuildUserSuspension(host, dialog.GetMinutes()), session->ShowingFailureOf("Suspend user"));
 }
 
 }  // namespace quorvane::console

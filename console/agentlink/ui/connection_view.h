@@ -33,7 +33,6 @@ signals:
 private:
     void SetUpViews();
     void BuildHostMenu();
-    void Fill();
     void SortBy(int column);
     std::optional<uint32_t> SelectedHost() const;
     void ShowHostMenu(const QPoint& position);

@@ -11,15 +11,14 @@
 
 namespace quorvane::console {
 
-// One row for each host of a container, as it was at the last fill.
+// One row for each host of a container. A cell is put into words only when it is shown.
 class HostsModel : public QAbstractTableModel {
 public:
     enum Column { kUser, kConnections, kReceived, kSent, kBandwidth, kServices, kColumns };
     static constexpr int kAddressRole = Qt::UserRole;
     static constexpr int kSortRole = Qt::UserRole + 1;
 
-    // Rows that stay keep their place, and so their selection.
-    void FillListCtrl(const CRealTimeConnectionsContainer& hosts, const ConsoleSettings& settings);
+    HostsModel(const CRealTimeConnectionsContainer& hosts, const SharedSettings& settings);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : kColumns; }
@@ -27,16 +26,14 @@ public:
     QVariant headerData(int column, Qt::Orientation orientation, int role) const override;
 
 private:
-    struct Row {
-        uint32_t address;
-        bool active;
-        QStringList texts;
-        QVariantList sort_keys;
-    };
+    void FillListCtrl();
+    void RemoveDeletedHosts();
+    void ShowName(uint32_t address);
+    QString Text(const CConnectedHost& host, int column) const;
 
-    static Row RowOf(const CConnectedHost& host, const ConsoleSettings& settings);
-
-    std::vector<Row> rows_;
+    const CRealTimeConnectionsContainer& hosts_;
+    const SharedSettings& settings_;
+    std::vector<uint32_t> rows_;  // the hosts' addresses
     const QIcon active_icon_ = gui::Icon("online");
     const QIcon idle_icon_ = gui::Icon("host");
 };

@@ -79,6 +79,20 @@ TEST_F(ConnectionsTest, ServicesAreToldApartByTheirPortsAndCanBeHidden) {
     EXPECT_EQ(ElapsedText(90061), "25:01:01");
 }
 
+TEST_F(ConnectionsTest, AListThatNeverEndsIsCutShort) {
+    ConnectionsPart part{.number = 2, .records = {Record(kProtocolTcp, 1030, 80)}};
+    for (size_t n = 0; n <= CRealTimeConnectionsContainer::kMaxConnections; ++n) {
+        ++part.records[0].ends.address_b;
+        hosts_->OnConnectionsReply(part);
+    }
+    EXPECT_EQ(Pc().connections.size(), CRealTimeConnectionsContainer::kMaxConnections);
+    EXPECT_THAT(ServicesText(Pc(), {}), testing::EndsWith("http ..."));
+
+    Poll({Record(kProtocolTcp, 1030, 23)});
+    Poll({Record(kProtocolTcp, 1030, 23, 500)});
+    EXPECT_EQ(Pc().Sent(), 500);
+}
+
 TEST_F(ConnectionsTest, BandwidthIsTheShareOfTheLineSinceTheLastPoll) {
     const struct {
         Milliseconds elapsed;

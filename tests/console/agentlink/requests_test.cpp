@@ -110,7 +110,7 @@ TEST_F(RequestsTest, ATemporaryRuleTakesOnlyWhatItCanExpress) {
     EXPECT_FALSE(TempRuleService(store_, host_, {}));
     EXPECT_FALSE(TempRuleService(store_, kNoObject, {.source_port = 80}));
 
-    const Command suspension = BuildTempRuleMsg(SuspensionRule(7, std::nullopt, 10));
+    const Command suspension = BuildUserSuspension(7, 10);
     const TempRulesMessage sent = DecodeTempRulesMessage(suspension.at(0).bodies.at(0)).value();
     EXPECT_EQ(sent.lifetime_minutes, 10);
     EXPECT_THAT(sent.list.records, ElementsAre(AgentRule{.source = RuleAddresses::Host(7),

@@ -5,11 +5,13 @@
 
 #include "console/agentlink/ui/agent_frame.h"
 #include "console/agentlink/ui/connection_view.h"
+#include "console/agentlink/ui/connections_model.h"
 #include "console/shell/address_objects.h"
 #include "console/shell/service.h"
 #include "console/strategy/filter_properties.h"
 #include "console/strategy/nat_strategy.h"
 #include "platform/gui/graph_panel.h"
+#include "platform/gui/row_grid.h"
 #include "platform/gui/text.h"
 #include "protocol/complex_filter.h"
 #include "protocol/rule_messages.h"
@@ -217,6 +219,19 @@ TEST_F(AgentWindowTest, TheFirstLogInSetsPasswordAndKey) {
 
     ChangeSettings([](QDialog& editor) { Type(editor, "Communication encryption key", "wrongkey"); });
     EXPECT_TRUE(Shows("Result", "Invalid key."));
+    site_.quorvane.RestartAgent();
+    ASSERT_TRUE(Shows("Role", ""));
+    ChangeSettings([](QDialog& editor) { Type(editor, "Communication encryption key", "eight888"); });
+    EXPECT_TRUE(Shows("Role", "Controlling"));
+}
+
+TEST_F(AgentWindowTest, SettingsThatAreOpenDoNotUndoANewKey) {
+    TakeControl();
+    ChangeSettings([&](QDialog&) {
+        Session().SetControlKey("eight888");
+        ASSERT_TRUE(WaitFor([&] { return Stored().key == "eight888"; }));
+    });
+    EXPECT_EQ(Stored().key, "eight888");
 }
 
 TEST_F(AgentWindowTest, OnlyOneConsoleControls) {
@@ -316,6 +331,8 @@ TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
     EXPECT_EQ(RunAgentCommand("Suspend Operations"), "Succeded");
     EXPECT_FALSE(Find<gui::CGraphPanel>(Window()).isVisible());
     EXPECT_TRUE(TcpIsDropped(site_.inside, kWeb));
+    RestartConsole();
+    EXPECT_TRUE(WaitFor([&] { return Session().IsSuspended(); }));
     EXPECT_EQ(RunAgentCommand("Resume Operations"), "Succeded");
     EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_EQ(RunAgentCommand("Reset Firewall Counters"), "Succeded");
@@ -342,6 +359,34 @@ TEST_F(AgentWindowTest, EncryptionNeedsAVpnIdAndPartnersThatExist) {
     });
     EXPECT_EQ(Stored().vpn_id, "alpha");
     EXPECT_THAT(messages_.Take(), ElementsAre(_, HasSubstr("The VPN partner \"B\"")));
+}
+
+TEST_F(AgentWindowTest, AStrategyWithUsersAndTunnelsGivesTheAgentPartners) {
+    TakeControl();
+    Install({Pass(80)});
+    Click(Window(), "VPN partners");
+    ASSERT_TRUE(WaitFor([&] { return Find(Window(), "VPN partners").isEnabled(); }));
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("The public keys table is empty.")));
+
+    ChangeSettings([](QDialog& editor) { Type(editor, "Agent's VPN ID", "alpha"); });
+    AddPartnerAgent(Store(), "B", "192.0.2.2", "beta");
+    FilterRule tunnel = Pass(21);
+    tunnel.action |= kActionEncrypt;
+    tunnel.tunnel = {60, 60, kAlgorithmRc4, Ipv4(192, 0, 2, 2), "B", "beta"};
+    const FilterRule by_password = Rule(AddUser(Store(), "ann", "a long secret phrase"), anywhere_,
+                                        AddTcpService(Store(), "telnet", 23), kActionPass | kActionAuthenticate);
+    AddStrategy(Store(), "TUNNEL", {tunnel, by_password});
+    ASSERT_EQ(RunAgentCommand("Install Strategy", "TUNNEL"), "Succeded") << reason_;
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kWeb));
+
+    Click(Window(), "VPN partners");
+    QWidget* list = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (list = WindowTitled("VPN partners for Agent -gw")) != nullptr; }));
+    EXPECT_THAT(ColumnTexts(Find<QTableView>(*list), 1), testing::Contains("192.0.2.2"));
+    EXPECT_FALSE(Find(Window(), "VPN partners").isEnabled());
+    Screenshot(*list, "vpn partners real");
+    Click(*list, "OK");
+    EXPECT_TRUE(Find(Window(), "VPN partners").isEnabled());
 }
 
 TEST_F(AgentWindowTest, PartnersAreListedWithTheDigestsOfTheirKeys) {
@@ -440,6 +485,48 @@ TEST_F(AgentWindowTest, AUserCanBeSuspended) {
     EXPECT_TRUE(TcpEchoes(site_.inside, kWeb, 100, {Site::kSecondInside}));
 }
 
+TEST_F(AgentWindowTest, AFailureThatNoDialogWaitsForIsShownAllTheSame) {
+    WatchTraffic();
+    site_.quorvane.Agent().Child().Signal(SIGSTOP);
+    InCommands([&](QDialog& commands) {
+        Choose(commands, "Command", "Install Strategy");
+        messages_.WillAnswer(Answer::Yes);
+        Click(commands, "Execute");
+        messages_.Take();
+        Click(commands, "Abort");
+        Click(commands, "Cancel");
+    });
+    DriveDialog([&] { Trigger(Window(), "Suspend user"); }, [](QDialog& dialog) { Click(dialog, "OK"); });
+    site_.quorvane.KillAgent();
+    ASSERT_TRUE(WaitFor([&] { return !messages_.Empty(); }));
+    EXPECT_THAT(messages_.Take(), ElementsAre("\"Install Strategy\" failed in agent \"gw\".\n\nCommunication error",
+                                              StartsWith("\"Suspend user\" failed")));
+}
+
+TEST_F(AgentWindowTest, TheSelectionStaysWithItsConnection) {
+    CRealTimeConnectionsContainer hosts(agent_, TheConsole().databases.names, TheConsole().resolver, SystemClock());
+    const auto poll = [&](std::initializer_list<uint16_t> ports) {
+        ConnectionsPart part{.number = 1};
+        for (const uint16_t port : ports) {
+            part.records.push_back({{Site::kInside, Site::kOutside, true, false, kProtocolTcp, 1030, 0, port}});
+        }
+        hosts.OnLastConnectionsReply(part, 64);
+    };
+    poll({21, 23, 80});
+    ConnectionsModel connections(hosts, Site::kInside, TheConsole().settings);
+    gui::CRowGridCtrl list;
+    list.setModel(&connections);
+    list.SetCurrentCell(1);
+
+    poll({23, 80, 25, 110});
+    EXPECT_THAT(ColumnTexts(list, 1), ElementsAre("telnet", "http", "smtp", "pop3"));
+    EXPECT_EQ(list.verticalHeader()->count(), 4);
+    EXPECT_THAT(list.selectionModel()->selectedRows(), ElementsAre(connections.index(0, 0)));
+    poll({80});
+    EXPECT_EQ(list.verticalHeader()->count(), 1);
+    EXPECT_THAT(list.selectionModel()->selectedIndexes(), testing::IsEmpty());
+}
+
 TEST_F(AgentWindowTest, AConnectionCanBeSuspendedOrGivenARule) {
     WatchTraffic();
     AddTcpService(Store(), "telnet", kTelnet.port);
@@ -518,6 +605,49 @@ TEST_F(AgentWindowTest, AnAgentThatDiesFailsTheInstallationAndIsCalledAgain) {
         delete &Window();
         EXPECT_EQ(Execute(commands), "Failed");
     });
+}
+
+TEST_F(AgentWindowTest, ANewAgentsWindowOpensComesBackInItsPlaceAndGoesWithIt) {
+    const auto will_be_warned = [&] {
+        dialogs_.Expect("Default password message", [](QDialog& warning) { Click(warning, "OK"); });
+    };
+    Store().RemoveObject(agent_);
+    will_be_warned();
+    RunCommand("Agents", [&](QDialog& list) {
+        DriveDialog([&] { Click(list, "New"); },
+                    [&](QDialog& editor) {
+                        Type(editor, "Name", "gw");
+                        Type(editor, "Host address or IP name", "localhost");
+                        Type(editor, "Agent's IP address as seen from the Internet", "192.0.2.1");
+                        Type(editor, "Agent's VPN ID", "siteA");
+                        Type(editor, "Maximal bandwidth", "128");
+                        Click(editor, "Observing");
+                        Type(editor, "Polling interval", "4");
+                        Click(editor, "OK");
+                        ASSERT_TRUE(WaitFor([&] { return !messages_.Empty(); }));
+                        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("Polling interval")));
+                        Type(editor, "Polling interval", "5");
+                        Click(editor, "OK");
+                        EXPECT_TRUE(WaitFor([&] { return !editor.isVisible(); }));
+                    });
+    });
+    agent_ = Store().FindObjectByName("gw", ObjectType::Agent);
+    ASSERT_TRUE(Shows("Role", "Observing"));
+    Window().move(40, 30);
+    const QRect place = Window().geometry();
+
+    ExitConsole();
+    will_be_warned();
+    StartConsole();
+    ASSERT_TRUE(Shows("Role", "Observing"));
+    EXPECT_EQ(Window().geometry(), place);
+    EXPECT_EQ(TextOf(Window(), "Agent"), "localhost");
+    EXPECT_THAT(Session().Settings(), testing::AllOf(testing::Field(&AgentSettings::address, kLoopbackAddress),
+                                                     testing::Field(&AgentSettings::max_bandwidth, 128),
+                                                     testing::Field(&AgentSettings::internet_address, "192.0.2.1"),
+                                                     testing::Field(&AgentSettings::vpn_id, "siteA")));
+    Store().RemoveObject(agent_);
+    EXPECT_TRUE(WaitFor([&] { return !TheConsole().agents.FindSession(agent_); }));
 }
 
 }  // namespace
