@@ -12,7 +12,7 @@
 
 namespace quorvane::console {
 
-// The shown connections of one host, as of the last poll. A port scan makes them thousands, so a cell is put into
+// The shown connections of one host, as of the last poll. There can be tens of thousands, so a cell is put into
 // words, and its peer's name looked up, only when it is shown.
 class ConnectionsModel : public QAbstractTableModel {
 public:
