@@ -1,5 +1,7 @@
 #include "driver/firewall/firewall.h"
 
+#include "driver/firewall/tunnel_guard.h"
+
 namespace quorvane::driver {
 namespace {
 
@@ -65,7 +67,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
         record.reason = kReasonSpoofed;
         return;
     }
-    const auto [entry, reasons] = rules_.Match(frame.info, time_of_day_);
+    const auto [entry, reasons] = DecidingRule(frame);
     if (entry == nullptr) {
         record.action = params_.default_action;
         record.reason = reasons;
@@ -77,6 +79,16 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
         dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
     }
     dynamic_rules_.FwRefreshTimer(*entry);
+}
+
+RuleMatch Firewall::DecidingRule(const Frame& frame) {
+    const RuleMatch match = rules_.Match(frame.info, time_of_day_);
+    const uint16_t action = match.entry != nullptr ? match.entry->record.rule.action : params_.default_action;
+    const bool leaves_in_the_clear =
+        frame.info.direction == Direction::Outbound && Passes(action) && (action & kActionEncrypt) == 0;
+    if (!leaves_in_the_clear) return match;
+    RuleEntry* encrypting = OverridingEncryptRule(rules_, frame, match.entry, time_of_day_);
+    return encrypting != nullptr ? RuleMatch{.entry = encrypting} : match;
 }
 
 // An encrypt rule passes a frame only into a tunnel or out of one. Returns the action that is applied.

@@ -34,6 +34,7 @@ private:
     Verdict FwOutboundHook(Frame& frame) { return Examine(frame, counters_.outbound); }
     Verdict Examine(Frame& frame, FwCounters::Frames& counters);
     void FwMatchRules(Frame& frame, FwEventRecord& record);
+    RuleMatch DecidingRule(const Frame& frame);
     uint16_t ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const;
     bool FwIsSpoofed(const FrameInfo& info) const;
     void ReadTimeOfDay();

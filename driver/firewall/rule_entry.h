@@ -27,6 +27,7 @@ struct RuleEntry {
     SlotHandle tie;          // the rule of the FTP control connection, which this one keeps alive
 
     bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
+    bool Encrypts() const { return (record.rule.action & kActionEncrypt) != 0; }
 };
 
 inline bool IsInTimeWindow(const AgentRule& rule, uint16_t time) {

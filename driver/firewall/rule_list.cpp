@@ -6,22 +6,32 @@ namespace quorvane::driver {
 
 void RuleList::Add(const RuleEntry& entry, ListEnd end) {
     entries_.insert(end == ListEnd::Head ? entries_.begin() : entries_.end(), entry);
-    ++edition_;
+    NoteChange();
 }
 
 bool RuleList::Remove(uint16_t id) {
-    ++edition_;
-    return std::erase_if(entries_, [id](const RuleEntry& entry) { return entry.id == id; }) != 0;
+    const bool found = std::erase_if(entries_, [id](const RuleEntry& entry) { return entry.id == id; }) != 0;
+    NoteChange();
+    return found;
 }
 
 void RuleList::Clear() {
     entries_.clear();
-    ++edition_;
+    NoteChange();
 }
 
 void RuleList::SortByHits() {
-    std::ranges::stable_sort(entries_, std::greater(), &RuleEntry::hits);
+    for (auto first = entries_.begin(); first != entries_.end();) {
+        const auto barrier = std::ranges::find_if(first, entries_.end(), &RuleEntry::Encrypts);
+        std::ranges::stable_sort(first, barrier, std::greater(), &RuleEntry::hits);
+        first = std::ranges::find_if_not(barrier, entries_.end(), &RuleEntry::Encrypts);
+    }
+    NoteChange();
+}
+
+void RuleList::NoteChange() {
     ++edition_;
+    has_encrypt_rule_ = std::ranges::any_of(entries_, &RuleEntry::Encrypts);
 }
 
 RuleMatch RuleList::Search(const FrameInfo& info, TimeOfDay now) {

@@ -20,12 +20,14 @@ public:
     // Callers may change an entry's counts, but not its rule.
     std::span<RuleEntry> Entries() { return entries_; }
     size_t Size() const { return entries_.size(); }
+    bool HasEncryptRule() const { return has_encrypt_rule_; }
 
     void Add(const RuleEntry& entry, ListEnd end);
     bool Remove(uint16_t id);
     void Clear();
 
-    // The most used first; equal ones keep their order.
+    // The most used first; equal ones keep their order. No rule moves past one that encrypts, whose traffic it might
+    // then pass in the clear.
     void SortByHits();
 
     RuleMatch Search(const FrameInfo& info, TimeOfDay now);
@@ -46,9 +48,11 @@ private:
     };
 
     RuleMatch Walk(const FrameInfo& info, TimeOfDay now);
+    void NoteChange();
 
     std::vector<RuleEntry> entries_;
     uint64_t edition_ = 1;  // every change of the list makes a new one
+    bool has_encrypt_rule_ = false;
     std::array<Memo, 4096> memos_{};
 };
 

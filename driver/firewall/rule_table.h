@@ -32,14 +32,15 @@ public:
 
     // The first match among the temporary, then the dynamic, then the strategy rules; it counts as a hit.
     RuleMatch Match(const FrameInfo& info, TimeOfDay now);
+    RuleMatch Search(const FrameInfo& info, TimeOfDay now);  // the same, uncounted
 
+    RuleList& Strategy() { return strategy_; }
     DynamicList& Dynamic() { return dynamic_; }
     size_t Count(RuleListType list) const;
     std::vector<FwRuleImage> Images(RuleListType list);
 
 private:
     RuleList& Loaded(RuleListType list) { return list == RuleListType::Temporary ? temporary_ : strategy_; }
-    RuleMatch Search(const FrameInfo& info, TimeOfDay now);
     void FwUnlinkRule(const RuleEntry& dynamic_entry);
     uint16_t NextId();
     void SettleMatchMarks();

@@ -24,4 +24,12 @@ void Readdress(MutableByteView datagram, End end, const Assignment& assignment) 
     UpdateTransportChecksum(transport, protocol, old_port, new_port);
 }
 
+bool TranslateQuote(const IcmpError& error, End end, uint32_t address, const Assignment& assignment) {
+    const bool from_here = end == End::Source;
+    if (Get(error.Quote(), from_here ? ipv4::kDestination : ipv4::kSource) != address) return false;
+    Readdress(error.Quote(), from_here ? End::Destination : End::Source, assignment);
+    error.RenewChecksum();
+    return true;
+}
+
 }  // namespace quorvane::driver

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "driver/core/icmp_error.h"
 #include "platform/bytes.h"
 #include "protocol/nat_event.h"
 
@@ -23,5 +24,9 @@ enum class End { Source, Destination };
 // Writes the assignment into a datagram, or into the start of one that an ICMP error quotes, and keeps the checksums
 // that are there right.
 void Readdress(MutableByteView datagram, End end, const Assignment& assignment);
+
+// `end` is the message's end that `assignment` is for and that has `address` now. False, with nothing changed, when
+// the quoted datagram's opposite end is another host.
+bool TranslateQuote(const IcmpError& error, End end, uint32_t address, const Assignment& assignment);
 
 }  // namespace quorvane::driver

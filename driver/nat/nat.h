@@ -7,7 +7,6 @@
 #include "driver/nat/ftp_fixup.h"
 #include "driver/nat/global_networks.h"
 #include "driver/nat/held_fragments.h"
-#include "driver/nat/icmp_error.h"
 #include "driver/nat/port_map.h"
 
 namespace quorvane::driver {

@@ -49,7 +49,7 @@ Assignment Nat::LocalBehindSingleAddress(const Frame& frame, const std::optional
 }
 
 void Nat::TranslateInboundError(const IcmpError& error, const FrameInfo& info, const Assignment& local) {
-    if (!error.TranslateQuote(End::Destination, info.destination, local)) return;
+    if (!TranslateQuote(error, End::Destination, info.destination, local)) return;
     if (const std::optional<uint32_t> gateway = error.Gateway(); gateway && local.kind != NatKind::SingleAddress) {
         if (const Assignment inside = networks_.LocalFor(*gateway, info.time)) error.SetGateway(inside.address);
     }

@@ -13,7 +13,7 @@ Verdict Nat::NatOutbound(Frame& frame) {
         if (!shared) return Untranslated(info, global.exhausted ? global : shared);
         global = shared;
     }
-    if (error && error->TranslateQuote(End::Source, info.source, global)) {
+    if (error && TranslateQuote(*error, End::Source, info.source, global)) {
         log_.Report(NatEventType::OutboundIcmpError, global.kind, info, {info.source}, {global.address});
     }
     TranslateSource(frame, global);

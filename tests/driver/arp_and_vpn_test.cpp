@@ -101,5 +101,58 @@ TEST(VpnDiversion, InjectsOnceAPartnerHasBeenHeard) {
     Expect(driver, {In(first).IsDropped()});
 }
 
+// One rule encrypts, and those around it pass everything else.
+class TunnelGuard : public ::testing::Test {
+protected:
+    static constexpr Endpoint kSsh{kInside, 22}, kRemote{kOutside, 1030};
+
+    void Encrypt(AgentRule rule) {
+        rule.action = kActionPass | kActionEncrypt;
+        driver.AddRule(rule, kIoctlFwAddRule, kTunnel);
+        driver.AddRule({.action = kActionPass});
+    }
+
+    bool IsDiverted(const Bytes& frame) {
+        return driver.Out(frame).empty() && driver.ExchangeFrames().size() == 32 + DatagramOf(frame).size();
+    }
+
+    LocalDriver driver;
+};
+
+TEST_F(TunnelGuard, SortingMovesNoRulePastOneThatEncrypts) {
+    for (const uint16_t port : {1, 2}) driver.AddRule({.destination_ports = RulePorts::Only(port), .action = 4});
+    Encrypt({.destination = RuleAddresses::Host(kOutside)});
+    for (const uint16_t port : {2, 3, 4}) driver.Out(Tcp(kClient, {kOutside + 1, port}));
+    driver.Must(kIoctlFwSortRules);
+    EXPECT_EQ(driver.Rules(RuleListType::Strategy).front().id, 2);
+    EXPECT_TRUE(IsDiverted(Tcp(kClient, kServer)));
+}
+
+TEST_F(TunnelGuard, AForgedPacketOpensNoWayOutInTheClear) {
+    const Endpoint web{kInside, 80};
+    driver.AddRule({.destination_ports = RulePorts::Only(web.port), .action = kActionPass});
+    Encrypt({.destination = RuleAddresses::Host(kOutside)});
+    Expect(driver, {In(Tcp(kRemote, kClient)).Passes()});
+    EXPECT_TRUE(IsDiverted(Tcp(kClient, kRemote)));
+
+    // The rule above is an exception, and so are its answers.
+    Expect(driver, {In(Tcp(kRemote, web)).Passes(), Out(Tcp(web, kRemote)).Passes()});
+}
+
+TEST_F(TunnelGuard, AnswersStayInTheTunnelWhenTheirRuleIsGone) {
+    Encrypt({.source = RuleAddresses::Host(kOutside), .destination_ports = RulePorts::Only(kSsh.port)});
+    EXPECT_TRUE(IsDiverted(Tcp(kSsh, kRemote)));
+    Expect(driver, {In(Tcp(kRemote, kSsh)).IsDropped(), Out(Tcp(kClient, kServer)).Passes()});
+}
+
+TEST_F(TunnelGuard, AnErrorThatQuotesEncipheredTrafficTakesItsTunnel) {
+    Encrypt({.source = RuleAddresses::Host(kOutside), .protocol = kProtocolUdp, .destination_ports = {53, 53}});
+    const auto unreachable = [](uint16_t port) {
+        return Icmp(kGateway, kOutside, kUnreachable, 0, DatagramOf(Udp(kRemote, {kInside, port}, "secret")));
+    };
+    EXPECT_TRUE(IsDiverted(unreachable(53)));
+    Expect(driver, {Out(unreachable(54)).Passes()});
+}
+
 }  // namespace
 }  // namespace quorvane::test

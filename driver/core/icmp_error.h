@@ -2,7 +2,6 @@
 
 #include "driver/core/flow.h"
 #include "driver/core/frame.h"
-#include "driver/nat/assignment.h"
 
 namespace quorvane::driver {
 
@@ -12,16 +11,16 @@ class IcmpError {
 public:
     static std::optional<IcmpError> In(const Frame& frame);
 
-    // Whether enough is quoted to translate it. The rest may be called only then.
+    // Whether enough is quoted to tell the conversation. The rest may be called only then.
     bool IsWhole() const;
 
     // The quoted datagram's ends, turned round to run the way that the message does.
     Flow ReversedFlow() const;
     bool QuotesPorts() const;
 
-    // `end` is the message's end that `assignment` is for and that has `address` now. False, with nothing changed,
-    // when the quoted datagram's opposite end is another host.
-    bool TranslateQuote(End end, uint32_t address, const Assignment& assignment) const;
+    // After a change to the quote, the checksum must be renewed.
+    MutableByteView Quote() const { return message_.subspan(icmp::kSize); }
+    void RenewChecksum() const;
 
     // The router that a redirect names.
     std::optional<uint32_t> Gateway() const;
@@ -29,7 +28,6 @@ public:
 
 private:
     explicit IcmpError(MutableByteView message) : message_(message) {}
-    MutableByteView Quote() const { return message_.subspan(icmp::kSize); }
 
     MutableByteView message_;
 };

@@ -1,4 +1,4 @@
-#include "driver/nat/icmp_error.h"
+#include "driver/core/icmp_error.h"
 
 #include "driver/core/checksum.h"
 
@@ -38,12 +38,8 @@ Flow IcmpError::ReversedFlow() const {
     return flow.Reversed();
 }
 
-bool IcmpError::TranslateQuote(End end, uint32_t address, const Assignment& assignment) const {
-    const bool from_here = end == End::Source;
-    if (Get(Quote(), from_here ? ipv4::kDestination : ipv4::kSource) != address) return false;
-    Readdress(Quote(), from_here ? End::Destination : End::Source, assignment);
+void IcmpError::RenewChecksum() const {
     SetChecksum(message_, icmp::kChecksum);
-    return true;
 }
 
 std::optional<uint32_t> IcmpError::Gateway() const {
@@ -52,7 +48,7 @@ std::optional<uint32_t> IcmpError::Gateway() const {
 
 void IcmpError::SetGateway(uint32_t address) const {
     Set(message_, icmp::kGateway, address);
-    SetChecksum(message_, icmp::kChecksum);
+    RenewChecksum();
 }
 
 }  // namespace quorvane::driver
