@@ -1,5 +1,7 @@
 #include "agent/vpn/key_ring.h"
 
+#include <algorithm>
+
 #include <fmt/printf.h>
 
 #include "common/md5.h"
@@ -15,6 +17,7 @@ using namespace std::chrono_literals;
 constexpr Milliseconds kRenewalPeriod = 24h;
 constexpr Milliseconds kPartnerKeyLifetime = 36h;
 constexpr Milliseconds kRepeatsIgnoredFor = 12h;
+constexpr Milliseconds kAbandonedAfter = 2 * kAnnouncementPeriod + 10s;  // one announcement may be lost
 constexpr uint32_t kOwnProviderMask = 1;
 constexpr size_t kVpnIdSize = 16;
 
@@ -90,21 +93,33 @@ std::optional<AlertRecord> KeyRing::HandleResolution(ByteView message) {
     return AlertRecord{.source = resolution->sender, .action = kActionEncrypt, .id = alert};
 }
 
-// Anybody can send in a partner's name, so a refusal leaves the key that the partner has.
+// Anybody can send in a partner's name, so a refusal leaves the key that the partner has. Anybody can also send a
+// recorded announcement again, with bits of its key turned or not. So a key that is still being announced gives way
+// only to a newer one, and a key that is not gives way to any.
 AlertId KeyRing::Accept(Partner& partner, const PartnerResolution& resolution) {
     const Milliseconds now = clock_.Uptime();
-    if (partner.key && partner.key->time == resolution.key_time && now - partner.key->accepted <= kRepeatsIgnoredFor) {
-        return AlertId::None;
+    std::optional<PartnerKey>& held = partner.key;
+    const bool in_use = held && now - held->last_announced <= kAbandonedAfter;
+    if (held && held->time == resolution.key_time) {
+        const bool repeated = std::ranges::equal(held->announcement, resolution.enciphered);
+        if (repeated) held->last_announced = now;
+        if (repeated ? now - held->accepted <= kRepeatsIgnoredFor : in_use) return AlertId::None;
     }
     std::optional<crypto::SessionKey> cipher = AnnouncementKey(resolution.key_time, partner.vpn_id);
     const std::optional<Bytes> plain = cipher ? cipher->Decrypt(resolution.enciphered) : std::nullopt;
     const std::optional<PublicKeyMessage> offer = plain ? DecodePublicKeyMessage(*plain) : std::nullopt;
     if (!offer) return AlertId::WrongVpnId;
     if ((offer->provider_mask & kOwnProviderMask) == 0) return AlertId::IncompatibleCryptoProvider;
+    if (in_use && resolution.key_time < held->time) return AlertId::None;
 
     if (const std::optional<crypto::PublicKey> key = crypto::PublicKey::Import(offer->blob)) {
-        partner.key = {*key, Get_Digest(offer->blob), resolution.key_time, offer->provider_mask | kOwnProviderMask,
-                       now};
+        held = {.key = *key,
+                .digest = Get_Digest(offer->blob),
+                .time = resolution.key_time,
+                .provider_mask = offer->provider_mask | kOwnProviderMask,
+                .announcement = ToBytes(resolution.enciphered),
+                .accepted = now,
+                .last_announced = now};
         changed_ = true;
         PrintInfo(fmt::sprintf("Public key for %s is accepted. ", hostadtoa(resolution.sender)));
     }

@@ -14,6 +14,8 @@
 
 namespace quorvane::agent {
 
+constexpr Milliseconds kAnnouncementPeriod = std::chrono::seconds(30);
+
 // The agent's own key pairs and its partners' public keys, with the rules of their exchange. It knows no sockets and
 // no files. Any thread may call it.
 class KeyRing {
@@ -51,7 +53,9 @@ private:
         PublicKeyDigest digest;
         uint32_t time;  // of its making, by the partner's clock
         uint32_t provider_mask;
+        Bytes announcement;  // the enciphered part
         Milliseconds accepted;
+        Milliseconds last_announced;
     };
     struct Partner {
         std::string vpn_id;

@@ -11,7 +11,6 @@ using namespace std::chrono_literals;
 // Partners tell keys apart by the second in which they were made, so the first must not share it with the last one
 // before a restart.
 constexpr Milliseconds kStartDelay = 1s;
-constexpr Milliseconds kAnnouncementPeriod = 30s;
 constexpr Milliseconds kLongestWait = 70ms;
 
 }  // namespace
@@ -27,11 +26,13 @@ void PartnerResolver::Cr_AgentResoluter() {
         // The reload comes between the wait and the message, which may be from a partner installed just now.
         const std::optional<Bytes> message = messages_.Pop(kLongestWait);
         if (reload_.exchange(false)) ReloadPartners();
-        if (agent_.clock.Uptime() >= next_announcement_) Announce();
+        const bool due = agent_.clock.Uptime() >= next_announcement_;
+        if (due) Announce();
         if (const auto alert = message ? keys_.HandleResolution(*message) : std::nullopt) {
             agent_.alerts.QueueAlert(*alert);
         }
-        if (keys_.TakeChange()) WriteBackDigests();
+        // A write that failed is tried again with the next announcement.
+        if (keys_.TakeChange() || due) WriteBackDigests();
     }
 }
 

@@ -11,7 +11,26 @@ namespace {
 // A longer one would never fit into an exchange with the driver.
 constexpr size_t kLongestDeciphered = kVpnExchangeSize - kVpnFrameHeadSize;
 
+// Nothing else in a message tells whether the key was the right one.
+bool IsIpDatagram(ByteView bytes) {
+    constexpr uint8_t kIpVersion = 4;
+    ByteReader header(bytes);
+    const uint8_t version = header.U8() >> 4;
+    header.Skip(sizeof(uint8_t));
+    return version == kIpVersion && header.BigU16() == bytes.size();
+}
+
 }  // namespace
+
+bool ReceiveAssociations::Association::Holds(ByteView blob) const {
+    return std::ranges::equal(blob, first.blob) || (latest && std::ranges::equal(blob, latest->blob));
+}
+
+std::optional<Bytes> ReceiveAssociations::Association::Decrypt(const EncipheredFrame& frame) {
+    std::optional<Bytes> datagram = first.cipher.Decrypt(frame.datagram, frame.vector);
+    if (!latest || (datagram && IsIpDatagram(*datagram))) return datagram;
+    return latest->cipher.Decrypt(frame.datagram, frame.vector);
+}
 
 std::optional<Bytes> ReceiveAssociations::Decipher(ByteView message) {
     const std::optional<EncipheredFrame> frame = DecodeEncipheredFrame(message);
@@ -21,7 +40,7 @@ std::optional<Bytes> ReceiveAssociations::Decipher(ByteView message) {
     if (association == nullptr) return std::nullopt;
 
     association->last_use = UptimeSeconds(clock_);
-    std::optional<Bytes> datagram = association->key.Decrypt(frame->datagram, frame->vector);
+    std::optional<Bytes> datagram = association->Decrypt(*frame);
     if (!datagram || datagram->empty() || datagram->size() > kLongestDeciphered) return std::nullopt;
     return datagram;
 }
@@ -33,29 +52,27 @@ ReceiveAssociations::Association* ReceiveAssociations::AssociationFor(const Enci
     // The key itself tells whether it is new. Going by its number, a forged key under the right number would shut
     // out the real one for good.
     Association& association = entry->second;
-    if (frame.session_key.empty() || std::ranges::equal(frame.session_key, association.imported_key))
-        return &association;
-    std::optional<crypto::SessionKey> key = ImportKey(frame);
+    if (frame.session_key.empty() || association.Holds(frame.session_key)) return &association;
+    std::optional<ImportedKey> key = ImportKey(frame);
     if (!key) return nullptr;
-    association.key = std::move(*key);
-    association.imported_key = ToBytes(frame.session_key);
+    association.latest = std::move(key);
     return &association;
 }
 
 ReceiveAssociations::Association* ReceiveAssociations::Create(const EncipheredFrame& frame) {
     if (frame.session_key.empty() || !keys_.KeyOf(frame.sender)) return nullptr;
-    std::optional<crypto::SessionKey> key = ImportKey(frame);
+    std::optional<ImportedKey> key = ImportKey(frame);
     if (!key) return nullptr;
     trace_.Association(table_.empty() ? "New SA R (first)" : "New SA R");
     MakeRoom(table_);
-    Association association{frame.sender, std::move(*key), ToBytes(frame.session_key), UptimeSeconds(clock_)};
+    Association association{.sender = frame.sender, .first = std::move(*key), .last_use = UptimeSeconds(clock_)};
     return &table_.emplace(frame.association, std::move(association)).first->second;
 }
 
-std::optional<crypto::SessionKey> ReceiveAssociations::ImportKey(const EncipheredFrame& frame) const {
+std::optional<ReceiveAssociations::ImportedKey> ReceiveAssociations::ImportKey(const EncipheredFrame& frame) const {
     std::optional<crypto::SessionKey> key = keys_.ImportSessionKey(frame.session_key);
     if (!key || key->Algorithm() != CipherOf(frame.algorithm)) return std::nullopt;
-    return key;
+    return ImportedKey{std::move(*key), ToBytes(frame.session_key)};
 }
 
 void ReceiveAssociations::AuditIfDue() {
@@ -75,7 +92,7 @@ void ReceiveAssociations::AuditIfDue() {
 std::string ReceiveAssociations::Describe(const char* label, const Table::value_type& entry) {
     const auto& [id, association] = entry;
     return fmt::sprintf("%s Partner SA receive: %s %s %s", label, hostadtoa(association.sender),
-                        CipherName(association.key), HexText(id));
+                        CipherName(association.first.cipher), HexText(id));
 }
 
 void ReceiveAssociations::TraceAll(const char* label) const {

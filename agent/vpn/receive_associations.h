@@ -23,18 +23,26 @@ public:
     void Show() const;
 
 private:
+    struct ImportedKey {
+        crypto::SessionKey cipher;
+        Bytes blob;  // as it travelled
+    };
+    // Anybody can send a recorded key under a live id, so a later key does not replace the first: both are tried.
     struct Association {
         uint32_t sender;
-        crypto::SessionKey key;
-        Bytes imported_key;  // as it travelled
+        ImportedKey first;
+        std::optional<ImportedKey> latest;
         Seconds last_use;
+
+        bool Holds(ByteView blob) const;
+        std::optional<Bytes> Decrypt(const EncipheredFrame& frame);
     };
     using Table = std::map<AssociationId, Association>;
 
     static std::string Describe(const char* label, const Table::value_type& entry);
     Association* AssociationFor(const EncipheredFrame& frame);
     Association* Create(const EncipheredFrame& frame);
-    std::optional<crypto::SessionKey> ImportKey(const EncipheredFrame& frame) const;
+    std::optional<ImportedKey> ImportKey(const EncipheredFrame& frame) const;
     void TraceAll(const char* label) const;
 
     const KeyRing& keys_;

@@ -45,7 +45,8 @@ RuleEntry* OverridingEncryptRule(RuleTable& rules, const Frame& frame, const Rul
     RuleEntry* own = IfEncrypting(strategy.Search(info, now));
     if (own != nullptr && Outranks(strategy, *own, plain)) return own;
 
-    RuleEntry* answered = IfEncrypting(strategy.Search(Opposite(Flow::Of(info), info.protocol, info.PortsValid()), now));
+    RuleEntry* answered =
+        IfEncrypting(strategy.Search(Opposite(Flow::Of(info), info.protocol, info.PortsValid()), now));
     if (answered != nullptr && answered->record.rule.answer_rule != 0 && Outranks(strategy, *answered, plain)) {
         return answered;
     }

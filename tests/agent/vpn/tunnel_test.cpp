@@ -78,6 +78,32 @@ TEST_F(KeyExchange, ANewVpnIdIsAnnouncedAtOnce) {
     EXPECT_TRUE(BHasKeyOfA());
 }
 
+TEST_F(KeyExchange, RecordedAnnouncementsNeitherDisplaceAKeyNorShutItOut) {
+    const Bytes yesterdays = a_.keys.Announce().message;
+    clock_.Advance(24h);
+    Bytes altered = a_.keys.Announce().message;
+    altered[altered.size() - 20] ^= 1;  // in the modulus
+
+    const auto attack = [&] {
+        for (const Bytes& message : {yesterdays, altered}) EXPECT_FALSE(b_.keys.HandleResolution(message));
+    };
+    attack();
+    EXPECT_FALSE(BHasKeyOfA());
+    for (int period = 1; period < 8; ++period) {
+        clock_.Advance(30s);
+        a_.Tell(b_);
+        if (period < 3) continue;
+        attack();
+        EXPECT_TRUE(BHasKeyOfA()) << period;
+    }
+
+    // The same as a partner that has restarted with its clock set back.
+    const auto abandoned = b_.keys.KeyOf(kSiteA);
+    clock_.Advance(90s);
+    b_.keys.HandleResolution(yesterdays);
+    EXPECT_NE(b_.keys.KeyOf(kSiteA), abandoned);
+}
+
 TEST_F(KeyExchange, KeysAreRenewedDailyAndForgottenAfterADayAndAHalf) {
     a_.Tell(b_);
     const auto accepted = b_.keys.KeyOf(kSiteA);
@@ -237,14 +263,26 @@ TEST_P(Tunnel, ForgeriesWithALiveIdAreDroppedAndLeaveTheTunnelUp) {
         EXPECT_FALSE(b_.receive.Decipher(forged));
         EXPECT_TRUE(Arrives(with_sizes(17, 8)));
     }
+}
 
-    // A key recorded from another flow does get in, but only until the real one comes again.
-    const Bytes other = Send(1001);
-    for (const uint32_t number : {real.key_number + 1, real.key_number}) {
-        b_.receive.Decipher(Forged(
-            other, [&](EncipheredFrame& frame) { frame.association = real.association, frame.key_number = number; }));
+TEST_P(Tunnel, AKeyRecordedFromAnotherFlowCostsNoDatagram) {
+    const auto replay = [&](uint16_t port, const AssociationId& id) {
+        b_.receive.Decipher(Forged(Send(port), [&](EncipheredFrame& frame) { frame.association = id; }));
+    };
+    const auto keyless = [&](uint16_t port) {
+        return Forged(Send(port), [](EncipheredFrame& frame) { frame.session_key = {}; });
+    };
+    const Bytes live = Send(1000);
+    EXPECT_TRUE(Arrives(live));
+    for (const uint16_t other : {2000, 2001}) {
+        replay(other, IdOf(live));
+        EXPECT_TRUE(Arrives(keyless(1000)));
     }
-    EXPECT_TRUE(Arrives(Send()));
+
+    const Bytes overtaken = Send(1001);
+    replay(2000, IdOf(overtaken));
+    EXPECT_TRUE(Arrives(overtaken));
+    EXPECT_TRUE(Arrives(keyless(1001)));
 }
 
 TEST_P(Tunnel, ADatagramTooLongForTheDriverIsDropped) {

@@ -47,7 +47,7 @@ private:
     TunnelEnd a_{clock_, SiteA()};
     TunnelEnd b_{clock_, SiteB()};
     const crypto::SessionKey session_key_ = crypto::SessionKey::Generate(crypto::Cipher::Rc4).value();
-    const Bytes datagram_ = Bytes(28, 0x45);
+    const Bytes datagram_ = ByteWriter().U8(0x45).U8(0).BigU16(28).PadTo(28).Take();
     std::vector<Bytes> live_;
 };
 
