@@ -49,8 +49,8 @@ void AgentEditor::AddLinkFields(const AgentSettings& settings) {
     auto* observing = new QRadioButton("Observing");
     automatic_link_ = new QCheckBox("&Automatic link");
     form->addRow(gui::Row({controlling_, observing, gui::kStretch, automatic_link_}));
-    controlling_->setChecked(settings.status == AgentStatus::Controlling);
-    observing->setChecked(settings.status == AgentStatus::Observing);
+    controlling_->setChecked(agent_.GetAgentStatus() == AgentStatus::Controlling);
+    observing->setChecked(agent_.GetAgentStatus() == AgentStatus::Observing);
     automatic_link_->setChecked(settings.automatic_link);
 }
 
@@ -99,8 +99,8 @@ bool AgentEditor::ReadTiming(AgentSettings& settings) {
 }
 
 bool AgentEditor::ReadKey(AgentSettings& settings) {
-    // Left as it was shown, the field must not undo a key that the agent has been given meanwhile.
-    if (key_->Value() != agent_.Settings().key) settings.key = key_->Value();
+    // A log-in behind this dialog may have given the agent a new key, which is stored nowhere else.
+    if (key_->isModified()) settings.key = key_->Value();
     return settings.key.size() == AgentSettings::kKeySize ||
            Confirm(key_, fmt::sprintf("The current control data encryption key is shorter \n"
                                       "than  %d  characters.  Are you sure you want to use it?",

@@ -368,11 +368,13 @@ TEST_F(EditorTest, ChangingOnlyTheVpnIdKeepsWhatTheAgentsWindowStoredMeanwhile) 
         EXPECT_FALSE(Find(editor, other).isEnabled()) << other;
 
     windows_copy.Settings().firewall_strategy = 7;
+    windows_copy.Settings().key = "new key!";
     windows_copy.SaveObjectData();
     Type(editor, "Agent's VPN ID", "siteB");
     const CAgent stored = Accept(editor, agent);
     EXPECT_EQ(stored.Settings().vpn_id, "siteB");
     EXPECT_EQ(stored.Settings().firewall_strategy, 7);
+    EXPECT_EQ(stored.Settings().key, "new key!");
 }
 
 }  // namespace
