@@ -114,6 +114,8 @@ bool AddressField::HandleKey(size_t index, const QKeyEvent& key) {
 bool AddressField::PasteWholeAddress() {
     const QStringList parts = QGuiApplication::clipboard()->text().trimmed().split('.');
     if (parts.size() != kOctets) return false;
+    // A box would cut a longer part short, and so make another address of it.
+    if (std::ranges::max(parts, {}, &QString::size).size() > octets_.front()->maxLength()) return true;
     for (size_t index = 0; index < kOctets; ++index) octets_[index]->setText(parts[static_cast<qsizetype>(index)]);
     emit Edited();
     return true;

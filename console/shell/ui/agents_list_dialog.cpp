@@ -1,6 +1,8 @@
 #include "console/shell/ui/agents_list_dialog.h"
 
 #include "console/shell/ui/agent_editor.h"
+#include "platform/keys.h"
+#include "platform/messages/message_box.h"
 
 namespace quorvane::console {
 
@@ -13,14 +15,11 @@ CAgentsListDlg::CAgentsListDlg(ObjectStore& store, QWidget* parent)
 }
 
 ObjectId CAgentsListDlg::EditObject(ObjectId id) {
+    // A new agent would otherwise start without a key, and nothing would say why.
+    if (std::string problem; id == kNoObject && !LoadSharedKeys(problem)) ShowWarning(problem);
     const ObjectId saved = RunObjectEditor<AgentEditor>(CAgent(Store()), id, this);
     if (saved != kNoObject) emit AgentWindowWanted(saved);
     return saved;
-}
-
-void CAgentsListDlg::OnSelect() {
-    CObjectListDlg::OnSelect();
-    if (HasOwner()) reject();
 }
 
 }  // namespace quorvane::console

@@ -17,7 +17,6 @@ signals:
 
 protected:
     ObjectId EditObject(ObjectId id) override;
-    void OnSelect() override;
 };
 
 }  // namespace quorvane::console

@@ -39,6 +39,7 @@ void CategoryListDlg::AddCategory(Category category) {
     });
     button->setIcon(gui::Icon(category.icon));
     button->setEnabled(category.offered);
+    button->setAutoDefault(true);
     // Its text alone is also that of the check box.
     button->setObjectName("New " + category.new_label.remove('&'));
     button->setAccessibleName(button->objectName());
@@ -46,7 +47,11 @@ void CategoryListDlg::AddCategory(Category category) {
     const auto [row, column] = std::div(static_cast<int>(filters_.size()), kColumns);
     filter_grid_->addWidget(box, row, column);
     panel_grid_->addWidget(button, row, column);
-    filters_.push_back({std::move(category), box});
+    if (!filters_.empty()) {
+        setTabOrder(filters_.back().box, box);
+        setTabOrder(filters_.back().new_button, button);
+    }
+    filters_.push_back({std::move(category), box, button});
 }
 
 const CategoryListDlg::Filter* CategoryListDlg::FilterOf(ObjectId id) const {
@@ -78,10 +83,9 @@ void CategoryListDlg::ShowPanel(bool shown) {
     const int growth = panel_->sizeHint().height() + Body().spacing();
     const int new_height = height() + (shown ? growth : -growth);
     panel_->setVisible(shown);
-    if (shown) {
-        panel_->setFocus();
-        focusNextChild();
-    }
+    const auto first_offered =
+        std::ranges::find(filters_, true, [](const Filter& each) { return each.category.offered; });
+    if (shown && first_offered != filters_.end()) first_offered->new_button->setFocus();
     NewButton()->setEnabled(!shown);
     layout()->activate();
     resize(width(), new_height);

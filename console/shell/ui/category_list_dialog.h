@@ -38,6 +38,7 @@ private:
     struct Filter {
         Category category;
         QCheckBox* box;
+        QPushButton* new_button;
     };
 
     const Filter* FilterOf(ObjectId id) const;

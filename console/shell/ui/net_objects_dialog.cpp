@@ -38,8 +38,8 @@ CNetObjectsDlg::CNetObjectsDlg(ObjectStore& store, QWidget* parent, NetObjectKin
         GroupCategory(GroupKind::NetworkObjects, {"&Group", "Group", "group", kinds.testFlag(NetObjectKind::Groups)}));
     AddCategory({"&User", "User", "user", kinds.testFlag(NetObjectKind::Users), OfType(ObjectType::User),
                  [this](ObjectId id) { return RunObjectEditor<UserEditor>(CUser(Store()), id, this); }});
-    AddCategory(GroupCategory(GroupKind::Users, {"User grou&p", "User group", "user_group",
-                                                 kinds.testFlags(NetObjectKind::Groups | NetObjectKind::Users)}));
+    AddCategory(GroupCategory(GroupKind::Users,
+                              {"User grou&p", "User group", "user_group", kinds.testFlag(NetObjectKind::Users)}));
     FillList();
 }
 

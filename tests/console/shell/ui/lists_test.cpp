@@ -78,6 +78,8 @@ TEST_F(ListTest, NetworkObjectsAreFilteredEditedAndDeleted) {
         Screenshot(list, "network_objects");
         Click(list, "New");
         Screenshot(list, "network_objects_new");
+        Press(list, Qt::Key_Tab);
+        EXPECT_TRUE(HasFocus(list, "New Range")) << "New leads to the first button, and Tab along the panel";
         for (const char* kind : {"Range", "User", "Group"}) SetChecked(list, kind, false);
         EXPECT_THAT(Names(list), ElementsAre("Staff", "web"));
 
@@ -137,7 +139,7 @@ TEST_F(ListTest, APickerOffersWhatLiesInItsNetworkAndHandsOverTheChoice) {
     EXPECT_FALSE(Find(*picker, "Network").isEnabled());
     EXPECT_FALSE(Find(*picker, "Delete").isVisible());
 
-    picker->List().SelectName("inside");
+    Pick(*picker, "inside");
     Click(*picker, "Select");
     EXPECT_TRUE(WaitFor([&] { return picked == inside && !picker; }));
 }
