@@ -1,5 +1,6 @@
 #include "platform/gui/dialog.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QShortcut>
@@ -75,7 +76,11 @@ void Dialog::reject() {
 
 void Dialog::setVisible(bool visible) {
     if (visible && focusWidget() == nullptr) FocusFirstField();
+    const bool ends = !visible && isVisible() && isModal();
     QDialog::setVisible(visible);
+    // When a box and its dialog close together, a window manager can be left without a window to give the keyboard to.
+    if (ends && parentWidget() && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        parentWidget()->activateWindow();
 }
 
 // The buttons exist before the body does, so Qt would start with them.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QThread>
@@ -20,18 +21,28 @@ const std::map<MessageIcon, QMessageBox::Icon> kIcons = {
 };
 
 const std::map<Answer, QMessageBox::StandardButton> kButtons = {
-    {Answer::Ok, QMessageBox::Ok}, {Answer::Cancel, QMessageBox::Cancel}, {Answer::Yes, QMessageBox::Yes},
-    {Answer::No, QMessageBox::No}, {Answer::Retry, QMessageBox::Retry},
+    {Answer::Ok, QMessageBox::Ok},
+    {Answer::Cancel, QMessageBox::Cancel},
+    {Answer::Yes, QMessageBox::Yes},
+    {Answer::No, QMessageBox::No},
 };
 
-// The accepting answer first, then the declining ones.
+// The accepting answer first, then the declining one.
 const std::map<MessageButtons, std::vector<Answer>> kAnswers = {
     {MessageButtons::Ok, {Answer::Ok}},
     {MessageButtons::OkCancel, {Answer::Ok, Answer::Cancel}},
     {MessageButtons::YesNo, {Answer::Yes, Answer::No}},
-    {MessageButtons::YesNoCancel, {Answer::Yes, Answer::No, Answer::Cancel}},
-    {MessageButtons::RetryCancel, {Answer::Retry, Answer::Cancel}},
 };
+
+// A box sizes itself by its text alone.
+void MakeRoomForTitle(QMessageBox& box) {
+    constexpr int kTitleBarButtons = 160;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+    if (grid != nullptr)
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::MinimumExpanding), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
 
 Answer RunBox(const MessageBox& message) {
     QWidget* parent = QApplication::activeModalWidget();
@@ -42,8 +53,9 @@ Answer RunBox(const MessageBox& message) {
     // On the heap, since the parent may be deleted while the box is open, and takes the box with it.
     const QPointer box = new QMessageBox(kIcons.at(message.icon), caption, ToQString(message.text), {}, parent);
     box->setTextFormat(Qt::PlainText);  // texts quote names that came from the network
+    MakeRoomForTitle(*box);
     for (const Answer answer : answers) box->addButton(kButtons.at(answer));
-    box->setDefaultButton(kButtons.at(message.default_declines && answers.size() > 1 ? answers[1] : answers[0]));
+    box->setDefaultButton(kButtons.at(message.default_declines ? answers.back() : answers.front()));
     const int pressed = box->exec();
     delete box;
 

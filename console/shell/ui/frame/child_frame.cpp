@@ -32,6 +32,8 @@ void CChildFrame::BringUp() {
     show();
     raise();
     mdiArea()->setActiveSubWindow(this);
+    // The window that keeps the focus would come to the top again as soon as a dialog closes.
+    if (!isAncestorOf(window()->focusWidget())) setFocus();
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {

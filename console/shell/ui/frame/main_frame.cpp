@@ -1,5 +1,8 @@
 #include "console/shell/ui/frame/main_frame.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QScopedValueRollback>
@@ -20,7 +23,8 @@ namespace {
 
 constexpr std::chrono::milliseconds kTickPeriod{500};
 constexpr QSize kFirstSize(1280, 820);
-constexpr double kRecordWindowShare = 0.36;  // of the workspace's height, until the administrator moves them
+constexpr QSize kRoomForBorders(16, 48);  // which the window manager adds
+constexpr int kAgentWindowLines = 18;
 
 constexpr std::pair<MenuCommand, ViewStyle> kViewStyles[] = {
     {MenuCommand::LargeIcons, ViewStyle::LargeIcons},
@@ -34,7 +38,7 @@ constexpr std::pair<MenuCommand, ViewStyle> kViewStyles[] = {
 CCommunWnd::CCommunWnd(ObjectStore& store, SharedSettings& settings) : store_(store), settings_(settings) {
     setWindowTitle(kConsoleName);
     setCentralWidget(workspace_);
-    resize(kFirstSize.boundedTo(screen()->availableSize()));
+    resize(kFirstSize.boundedTo(screen()->availableSize() - kRoomForBorders));
 
     auto* keyboard_locks = new gui::KeyboardLocks;
     statusBar()->addPermanentWidget(keyboard_locks);
@@ -156,6 +160,7 @@ CAgentWindowFrame* CCommunWnd::CreateAgentWindow(ObjectId agent, const std::opti
     frame->setWindowTitle(gui::ToQString(store_.GetObjectName(agent)));
     workspace_->addSubWindow(frame);
     ShowWithLayout(*frame, layout.value_or(WindowLayout{}));
+    if (!frame->isMinimized()) frame->BringUp();
     return frame;
 }
 
@@ -167,15 +172,15 @@ void CCommunWnd::ShowSavedWindows() {
     tick_.start(kTickPeriod);
 }
 
-// At first they share the bottom of the workspace, which leaves the top to the agents.
+// At first they lie under the room for one agent, each over the whole width, which their columns need.
 void CCommunWnd::ShowRecordWindows(const ConsoleLayout& saved) {
     const QSize room = workspace_->viewport()->size();
-    const int top = static_cast<int>(room.height() * (1 - kRecordWindowShare));
-    const int middle = room.width() / 2;
-    const WindowLayout left{.left = 0, .top = top, .right = middle, .bottom = room.height()};
-    const WindowLayout right{.left = middle, .top = top, .right = room.width(), .bottom = room.height()};
-    if (alerts_) ShowWithLayout(*alerts_, saved.alerts.value_or(left));
-    if (logs_) ShowWithLayout(*logs_, saved.logs.value_or(right));
+    const int top = std::min(fontMetrics().lineSpacing() * kAgentWindowLines, room.height() / 2);
+    const int middle = std::midpoint(top, room.height());
+    const WindowLayout upper{.top = top, .right = room.width(), .bottom = middle};
+    const WindowLayout lower{.top = middle, .right = room.width(), .bottom = room.height()};
+    if (alerts_) ShowWithLayout(*alerts_, saved.alerts.value_or(upper));
+    if (logs_) ShowWithLayout(*logs_, saved.logs.value_or(lower));
 }
 
 void CCommunWnd::OpenSavedAgentWindows(const ConsoleLayout& saved) {

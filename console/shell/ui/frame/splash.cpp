@@ -58,11 +58,16 @@ void Overlay::Centre() {
     move(parentWidget()->rect().center() - rect().center() + QPoint(0, below_middle_));
 }
 
-CSplashDlg::CSplashDlg(QWidget* parent) : Overlay(parent, kSplashSize, 0) {
+CSplashDlg::CSplashDlg(QWidget* parent) : Overlay(parent, kSplashSize, 0), focused_before_(parent->focusWidget()) {
     connect(&lifetime_, &QTimer::timeout, this, &QWidget::close);
     lifetime_.start(kSplashLifetime);
     show();
     setFocus();
+}
+
+// Qt would pass the focus on to some other window, and so bring that to the top.
+void CSplashDlg::closeEvent(QCloseEvent*) {
+    if (focused_before_ && window()->focusWidget() == this) focused_before_->setFocus();
 }
 
 void CSplashDlg::paintEvent(QPaintEvent*) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,10 +29,12 @@ public:
 
 private:
     void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent*) override { close(); }
     void mousePressEvent(QMouseEvent*) override { close(); }
 
     QTimer lifetime_{this};
+    QPointer<QWidget> focused_before_;
 };
 
 // A clock that turns while the agents are first being called. It takes no input.
