@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "common/install_directory.h"
 #include "common/system_keys.h"
 #include "platform/files.h"
 #include "platform/services/service_control.h"
@@ -150,6 +151,36 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "program"), {}), 1);
     EXPECT_THAT(ServicesKey().SubKeys(), testing::Each(testing::Not(HasSubstr("Quorvane"))));
     EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
+}
+
+// The uninstaller runs in a copy of the machine: its root is an overlay, so that a deletion there is only a mark in
+// the overlay's upper layer, where the test looks for it.
+TEST(Uninstaller, TakesNoFileFromTheRootFolderNamedAsInstallDirectory) {
+    const ScratchDir installation;
+    const ScratchDir overlay;
+    {
+        const ScopedEnv root("QUORVANE_ROOT", installation.Path());
+        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, "/"));
+    }
+    const std::string shown_inside =
+        fmt::format("for dir in {0} {1}; do mkdir -p root$dir; mount --bind $dir root$dir; done; ",
+                    Quoted(installation.Path().string()), Quoted(BinDir().string()));
+    const std::string removal =
+        fmt::format("touch /canary; QUORVANE_ROOT={} DISPLAY= WAYLAND_DISPLAY= {} NoRemoveConfirmation",
+                    Quoted(installation.Path().string()), Quoted((BinDir() / "remove").string()));
+    const std::string script = "cd " + Quoted(overlay.Path().string()) +
+                               "; mount -t tmpfs none . && mkdir upper work root"
+                               " && mount -t overlay overlay -o lowerdir=/,upperdir=upper,workdir=work root"
+                               " && mount -t proc proc root/proc && mount --rbind /dev root/dev && " +
+                               shown_inside + "chroot root sh -c " + Quoted(removal) +
+                               "; echo \"removal: $?\"; find upper -type c -printf 'deleted: /%P\\n'; ls root/canary";
+
+    const Host host;
+    const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
+    EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n"));
+    EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n"));
+    EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:")));
+    EXPECT_THAT(outcome.output, HasSubstr("root/canary\n"));
 }
 
 TEST(Demo, TheTourHoldsAndLeavesNothingBehind) {
