@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <regex>
 
 #include <gmock/gmock.h>
 
@@ -109,6 +110,41 @@ TEST_F(DriverOnCard, HidesTwoHostsBehindOneAddress) {
     EXPECT_TRUE(Pings(inside, kOutside));
 }
 
+// Each connection takes a port entry, and 16,384 of them are soon used up; closed ones must make way for new.
+TEST_F(DriverOnCard, KeepsConnectingThroughNatLongAfterItsTablesAreFull) {
+    constexpr int kConnections = 30000;
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 80}, 1024); });
+    Wakeup stop;
+    const std::jthread server([&] {
+        // It closes first, so that the client's ports do not wait out their time.
+        while (WaitReadable(listener.Get(), kForever, &stop) == IoResult::Done) Accept(listener.Get());
+    });
+    Protect().Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
+    driver->AddRule({.action = kActionPass});
+    ShareOneAddress();
+
+    const int connected = inside.In([] {
+        int count = 0;
+        Bytes end(1);
+        // Each from a port of its own, so that none finds the entry of an earlier one.
+        for (int attempt = 0; attempt < kConnections; ++attempt) {
+            const uint16_t port = 20000 + attempt;
+            const UniqueFd connection = ConnectTcp({kOutside, 80}, kToPass, nullptr, {kInside, port});
+            count += connection && ReceiveSome(connection.Get(), end, kToPass).result == IoResult::Closed;
+        }
+        return count;
+    });
+    stop.Set();
+    EXPECT_EQ(connected, kConnections);
+    EXPECT_EQ(driver->NatEvents().port_entries, 16384);
+    const std::optional<Bytes> status = ReadFile(fmt::format("/proc/{}/status", driver->Child().Id()));
+    ASSERT_TRUE(status);
+    std::smatch peak;
+    const std::string text(AsText(*status));
+    ASSERT_TRUE(std::regex_search(text, peak, std::regex(R"(VmHWM:\s+([0-9]+) kB)")));
+    EXPECT_LT(std::stoi(peak[1]), 64 * 1024) << "kB at the peak";
+}
+
 TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
     const ScratchDir files;
     const Bytes contents(200000, 'x');
@@ -117,8 +153,8 @@ TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
         ReplaceFile(files / "ftp.conf",
                     AsBytes("listen=YES\nanonymous_enable=YES\nno_anon_password=YES\nrun_as_launching_user=YES\n"
                             "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nconnect_from_port_20=YES\n"
-                            "anon_root=" +
-                            files.Path().string() + "\n")));
+                            "xferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
+                            (files / "log").string() + "\nanon_root=" + files.Path().string() + "\n")));
     const Job server = outside.Start("exec vsftpd " + Quoted((files / "ftp.conf").string()));
     ASSERT_TRUE(Eventually([&] { return outside.Must("ss -Hltn sport 21").find(":21") != std::string::npos; }));
     AgentRule ftp = kInsideToAnywhere;
@@ -132,6 +168,10 @@ TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
                                            mode + " -o /dev/null ftp://192.0.2.9/one -o /dev/null ftp://192.0.2.9/two");
         EXPECT_THAT(fetched.output, ::testing::MatchesRegex("200000/[12] 200000/[01] ")) << mode;
     }
+    const std::optional<Bytes> log = ReadFile(files / "log");
+    ASSERT_TRUE(log);
+    EXPECT_THAT(std::string(AsText(*log)), ::testing::ContainsRegex("PORT 192,0,2,1,[0-9]+,[0-9]+"));
+    EXPECT_THAT(outside.Must("nstat -asz TcpInCsumErrors"), Not(::testing::ContainsRegex("Errors +[1-9]")));
 }
 
 TEST_F(DriverOnCard, LetsPathMtuDiscoveryThroughNat) {
@@ -163,9 +203,12 @@ TEST_F(DriverOnCard, ResetsAHandshakeThatIsNeverCompleted) {
     ASSERT_TRUE(Eventually(half_open));
     driver->Load(HalfOpenSettings{.enabled = 1, .probe_age = 1});
     EXPECT_TRUE(Eventually([&] { return !half_open(); }));
-    EXPECT_TRUE(Eventually([&] {
-        return driver->CountReports([](const FwEventRecord& record) { return record.reason == kHalfOpenReset; }) > 0;
-    }));
+    const auto reports = [&](uint16_t code) {
+        return driver->CountReports(
+            [code](const FwEventRecord& record) { return record.IsHalfOpenReport() && record.reason == code; });
+    };
+    EXPECT_TRUE(Eventually([&] { return reports(kHalfOpenReset) == 2; }));
+    EXPECT_EQ(reports(kHalfOpenSyn), 1);
 }
 
 TEST_F(DriverOnCard, AnswersArpForAStaticGlobalAddress) {
