@@ -246,6 +246,42 @@ TEST_F(DriverOnCard, DivertsAndInjectsTunnelTraffic) {
     EXPECT_THAT(server.Peers(), ElementsAre(partner_host));
 }
 
+TEST_F(DriverOnCard, PingsAcrossATunnelOnlyThroughTheAgent) {
+    constexpr uint32_t kPartnerHost = Ipv4(10, 1, 0, 5);
+    gateway.Must("ip route add 10.1.0.0/24 via 192.0.2.9");
+    outside.Must(
+        "nft 'table ip wire { chain seen { type filter hook prerouting priority -300; ip daddr 10.1.0.0/24 "
+        "counter; }; }'");
+    const EchoServer agent(gateway, 1501);
+    Protect().AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00),
+                       .destination = RuleAddresses::Network(Ipv4(10, 1, 0, 0), 0xFFFFFF00),
+                       .action = kActionPass | kActionEncrypt});
+    ASSERT_TRUE(UdpEchoes(outside, {kGatewayOutside, 1501}));
+
+    // The answer to the echo request that the agent was given, as the partner's agent would have deciphered it.
+    const auto ping = [&] {
+        Job job = inside.Start("exec ping -n -c 1 -W 3 10.1.0.5");
+        EXPECT_TRUE(DriverQueueWaiter(DriverQueue::VpnFrames).Wait(kToPass));
+        const Bytes diverted = driver->ExchangeFrames();
+        ByteReader request(Decoded(DecodeDivertedDatagram, diverted).value().datagram);
+        request.Skip(20);
+        EXPECT_EQ(request.U8(), kEchoRequest);
+        request.Skip(3);
+        const uint32_t identity = request.BigU32();
+        return std::pair(std::move(job), Icmp(kPartnerHost, kInside, kEchoReply, identity, request.Rest()));
+    };
+
+    auto [refused, in_clear] = ping();
+    SendFromOutside(in_clear);
+    EXPECT_NE(refused.Finish(), 0);
+    EXPECT_EQ(driver->FirewallCounts().inbound.dropped, 1);
+
+    auto [answered, deciphered] = ping();
+    driver->ExchangeFrames({DatagramOf(deciphered)});
+    EXPECT_EQ(answered.Finish(), 0) << answered.Output();
+    EXPECT_THAT(outside.Must("nft list chain ip wire seen"), HasSubstr("packets 0 "));
+}
+
 TEST_F(DriverOnCard, StaysShutWhileTheDriverIsDead) {
     gateway.Must("ip address add 2001:db8::1/64 dev eth1 nodad");
     outside.Must("ip address add 2001:db8::9/64 dev eth0 nodad");
