@@ -110,6 +110,28 @@ TEST_F(DriverOnCard, HidesTwoHostsBehindOneAddress) {
     EXPECT_TRUE(Pings(inside, kOutside));
 }
 
+TEST_F(DriverOnCard, GivesAHostBehindOneAddressADatagramWhoseFragmentsComeLastFirst) {
+    Protect().AddRule({.action = kActionPass});
+    ShareOneAddress();
+    const UniqueFd socket = inside.In([] { return OpenUdp({kInside, 40000}); });
+    ASSERT_TRUE(SendDatagram(socket.Get(), {kOutside, 7}, AsBytes("open")));
+    ASSERT_TRUE(Eventually([&] { return driver->NatEvents().port_entries == 1; }));
+
+    const std::string data(4000, 'd');
+    std::vector<Bytes> fragments = Fragments(Udp({kOutside, 7}, {kGatewayOutside, 40000}, data, 77), 1480);
+    std::ranges::reverse(fragments);
+    for (const Bytes& fragment : fragments) SendFromOutside(fragment);
+    Bytes received(8000);
+    const Received answer = ReceiveSome(socket.Get(), received, kToPass);
+    ASSERT_EQ(answer.result, IoResult::Done);
+    EXPECT_EQ(std::string(AsText(ByteView(received).first(answer.size))), data);
+    std::vector<NatEventType> held;
+    for (const NatEventRecord& record : driver->NatEvents().records) held.push_back(record.type);
+    std::erase_if(held, [](NatEventType type) { return type == NatEventType::DestinationTranslated; });
+    EXPECT_THAT(held, ElementsAre(NatEventType::FragmentHeld, NatEventType::FragmentHeld,
+                                  NatEventType::FragmentReleased, NatEventType::FragmentReleased));
+}
+
 // Each connection takes a port entry, and 16,384 of them are soon used up; closed ones must make way for new.
 TEST_F(DriverOnCard, KeepsConnectingThroughNatLongAfterItsTablesAreFull) {
     constexpr int kConnections = 30000;
