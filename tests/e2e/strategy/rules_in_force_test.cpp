@@ -185,6 +185,7 @@ TEST_F(RulesInForce, PropertiesReachTheAgentAndAFailureIsShown) {
         StartInstalling(editor, [](QDialog& dialog) {
             AwaitResult(dialog);
             EXPECT_EQ(TextOf(dialog, "Reason"), "Error in the properties. Monitored network 1 no longer exists.");
+            Screenshot(dialog, "strategy installation failed");
         });
     });
     EXPECT_TRUE(TcpEchoes(site_.outside, kWeb));
@@ -196,6 +197,7 @@ TEST_F(RulesInForce, AnAgentThatDiesDuringTheInstallationFreesTheDialog) {
     InEditor("Edit", [&](QDialog& editor) {
         StartInstalling(editor, [&](QDialog& dialog) {
             EXPECT_EQ(TextOf(dialog, "Status"), "In progress....");
+            Screenshot(dialog, "strategy installation in progress");
             site_.quorvane.KillAgent();
             AwaitResult(dialog);
             EXPECT_TRUE(dialog.isVisible() && Find(dialog, "Install").isEnabled());

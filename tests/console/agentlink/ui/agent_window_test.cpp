@@ -302,8 +302,13 @@ TEST_F(AgentWindowTest, TheAgentFollowsThePasswordAndForgetsItWhenControlIsGiven
 
 TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
     TakeControl();
-    std::vector<FilterRule> rules(199, Rule(lan_, lan_, AddTcpService(Store(), "other", 8080)));
-    rules.push_back(Pass(80));
+    // 200 rules of five objects each: the agent receives a thousand.
+    std::vector<ObjectId> few;
+    for (uint32_t n = 0; n < 5; ++n) few.push_back(AddHost(Store(), fmt::format("few{}", n), Ipv4(10, 2, 0, n)));
+    std::vector<FilterRule> rules(199,
+                                  Rule(AddGroup(Store(), "few", few), lan_, AddTcpService(Store(), "other", 8080)));
+    few.back() = lan_;
+    rules.push_back(Rule(AddGroup(Store(), "office", few), anywhere_, AddTcpService(Store(), "tcp80", 80)));
     Store().Change([&] {
         for (uint32_t n = 0; n < 256; ++n) {
             CHost host(Store());
@@ -313,7 +318,9 @@ TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
         }
         return Result::Ok;
     });
+    const auto start = std::chrono::steady_clock::now();
     Install(rules);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_THAT(said_, ElementsAre("Are you sure you want to install filter \"OFFICE\" into agent \"gw\"?"));
     EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
