@@ -1,0 +1,94 @@
+#include <cstdlib>
+#include <fstream>
+
+#include "platform/text.h"
+#include "tests/e2e/firewall/commanded_site.h"
+
+namespace quorvane::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What a long-running program holds.
+struct Usage {
+    size_t descriptors = 0;
+    size_t threads = 0;
+    size_t resident_kb = 0;
+};
+
+Usage UsageOf(pid_t process) {
+    Usage usage;
+    const fs::path proc = fs::path("/proc") / std::to_string(process);
+    for ([[maybe_unused]] const auto& fd : fs::directory_iterator(proc / "fd")) ++usage.descriptors;
+    std::ifstream status(proc / "status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Threads:")) usage.threads = std::stoul(line.substr(8));
+        if (line.starts_with("VmRSS:")) usage.resident_kb = std::stoul(line.substr(6));
+    }
+    return usage;
+}
+
+// Traffic, alerts, log reads and reinstallations, round after round for QUORVANE_SOAK_SECONDS (by default a short
+// while): at the end driver and agent hold the descriptors and threads they held after the first round, and hardly
+// more memory.
+class Soak : public CommandedSite {
+protected:
+    static constexpr int kDefaultSeconds = 20;
+    static constexpr size_t kMemoryLeewayKb = 4096;
+    static constexpr size_t kTransfer = 200'000;
+
+    void SetUp() override {
+        Start();
+        watched.action |= kActionAlert | kActionLog;
+    }
+
+    static std::chrono::seconds Length() {
+        const char* asked = std::getenv("QUORVANE_SOAK_SECONDS");
+        return std::chrono::seconds(asked ? std::atoi(asked) : kDefaultSeconds);
+    }
+
+    void Round() {
+        Install({Outwards(kWeb.port), watched});
+        ASSERT_TRUE(TcpEchoes(inside, kWeb, kTransfer));
+        ASSERT_TRUE(TcpEchoes(inside, {kOutside, kTelnet}));
+        ASSERT_TRUE(TcpIsDropped(inside, {kOutside, kNeverPort}));
+        AlertRecord alert;
+        do alert = commander->NextAlert();
+        while (alert.destination_port != kTelnet);
+        commander->FetchLog();
+        ++rounds;
+    }
+
+    std::pair<Usage, Usage> Now() {
+        return {UsageOf(quorvane->Driver().Child().Id()), UsageOf(quorvane->Agent().Child().Id())};
+    }
+
+    static constexpr uint16_t kTelnet = 23;
+    static constexpr uint16_t kNeverPort = 22;
+    const EchoServer telnet{outside, kTelnet};
+    AgentRule watched = Outwards(kTelnet);
+    int rounds = 0;
+};
+
+TEST_F(Soak, HoldsNoMoreDescriptorsThreadsOrMemoryAtTheEnd) {
+    // The first rounds fill the pools and caches that a program keeps for its life.
+    for (int warming = 0; warming < 3; ++warming) Round();
+    const auto [driver_before, agent_before] = Now();
+
+    const auto end = std::chrono::steady_clock::now() + Length();
+    while (std::chrono::steady_clock::now() < end && !HasFailure()) Round();
+    const auto [driver_after, agent_after] = Now();
+
+    RecordProperty("rounds", rounds);
+    std::cout << "After " << rounds << " rounds: driver " << driver_after.resident_kb << " kB, agent "
+              << agent_after.resident_kb << " kB resident\n";
+    for (const auto& [before, after, name] :
+         {std::tuple(driver_before, driver_after, "driver"), std::tuple(agent_before, agent_after, "agent")}) {
+        EXPECT_EQ(after.descriptors, before.descriptors) << name;
+        EXPECT_EQ(after.threads, before.threads) << name;
+        EXPECT_LE(after.resident_kb, before.resident_kb + kMemoryLeewayKb) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quorvane::test
