@@ -1,8 +1,10 @@
 #include "platform/gui/dialog.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSet>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -18,6 +20,13 @@ constexpr int kMargin = 14;
 constexpr int kNarrowestBody = 340;  // leaves room for the title
 constexpr int kSpacing = 10;
 constexpr int kBannerTextWidth = 320;
+
+QString MnemonicOf(const QWidget& widget) {
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    const auto* button = qobject_cast<const QAbstractButton*>(&widget);
+    const QString text = label && label->buddy() ? label->text() : button ? button->text() : QString();
+    return QKeySequence::mnemonic(text).toString();
+}
 
 void TurnToPageOf(QWidget* field) {
     for (QWidget* page = field; !page->isWindow(); page = page->parentWidget()) {
@@ -75,6 +84,7 @@ void Dialog::reject() {
 }
 
 void Dialog::setVisible(bool visible) {
+    if (visible) YieldTakenMnemonics();
     if (visible && focusWidget() == nullptr) FocusFirstField();
     const bool ends = !visible && isVisible() && isModal();
     QDialog::setVisible(visible);
@@ -88,6 +98,21 @@ void Dialog::FocusFirstField() {
     for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
         const bool takes_focus = (widget->focusPolicy() & Qt::TabFocus) != 0 && widget->isEnabled();
         if (takes_focus && widget->isVisibleTo(this) && !buttons_->isAncestorOf(widget)) return widget->setFocus();
+    }
+}
+
+// Enter, Escape and F1 reach these buttons anyway, so a field that wants their letter ("&Confirm password") has it.
+void Dialog::YieldTakenMnemonics() {
+    QSet<QString> taken;
+    for (const QWidget* widget : findChildren<QWidget*>()) {
+        if (const QString key = MnemonicOf(*widget); !key.isEmpty() && !buttons_->isAncestorOf(widget))
+            taken.insert(key);
+    }
+    for (QAbstractButton* button : buttons_->buttons()) {
+        const QDialogButtonBox::ButtonRole role = buttons_->buttonRole(button);
+        const bool has_key = role == QDialogButtonBox::AcceptRole || role == QDialogButtonBox::RejectRole ||
+                             role == QDialogButtonBox::HelpRole;
+        if (has_key && taken.contains(MnemonicOf(*button))) button->setText(button->text().remove('&'));
     }
 }
 

@@ -63,6 +63,7 @@ protected:
 
 private:
     void FocusFirstField();
+    void YieldTakenMnemonics();
 
     QString help_;
     QVBoxLayout* body_ = new QVBoxLayout;

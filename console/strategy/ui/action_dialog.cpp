@@ -98,7 +98,7 @@ void CActionDlg::AddEncryption() {
                               new gui::NumberField(kLifetimeDigits, shown.key_lifetime_minutes), "min.");
     form->Add("Partner agent", partner_);
     form->addRow(QString(), gui::Row({gui::Button("&New agent", this, &CActionDlg::OnNewAgent),
-                                      gui::Button("&Edit", this, &CActionDlg::OnEditAgent)}));
+                                      gui::Button("E&dit", this, &CActionDlg::OnEditAgent)}));
 
     std::vector<ObjectEntry> agents = store_.ListObjects(ObjectType::Agent);
     std::ranges::sort(agents, {}, [](const ObjectEntry& agent) { return LowerCase(agent.name); });

@@ -1,7 +1,12 @@
 #include "tests/support/gui/fixture.h"
 
+#include <map>
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
 #include <QPdfWriter>
 #include <QPointer>
 #include <QProcess>
@@ -33,6 +38,33 @@ void ExpectHelpSection(const QWidget& window) {
         << "docs/manual has no section " << dialog->HelpSection().toStdString();
 }
 
+// Where a widget's mnemonic is heard: its window, or the sub-window of a workspace while it has the focus.
+const QWidget* ShortcutScope(const QWidget& widget) {
+    const QWidget* scope = &widget;
+    while (!scope->isWindow() && scope->windowType() != Qt::SubWindow) scope = scope->parentWidget();
+    return scope;
+}
+
+// Two controls with one mnemonic in one scope take turns at the key, so it may never reach the one that was meant.
+void ExpectDistinctMnemonics(const QWidget& window) {
+    std::map<std::pair<const QWidget*, QString>, QString> claims;
+    const auto claim = [&](const QWidget& widget, const QString& text) {
+        const QString key = QKeySequence::mnemonic(text).toString();
+        if (key.isEmpty()) return;
+        const auto [holder, added] = claims.emplace(std::pair(ShortcutScope(widget), key), text);
+        EXPECT_TRUE(added) << window.windowTitle().toStdString() << ": " << holder->second.toStdString() << " and "
+                           << text.toStdString() << " share " << key.toStdString();
+    };
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window || !widget->isVisibleTo(&window)) continue;
+        if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) claim(*button, button->text());
+        if (const auto* label = qobject_cast<const QLabel*>(widget); label && label->buddy())
+            claim(*label, label->text());
+        if (const auto* group = qobject_cast<const QGroupBox*>(widget); group && group->isCheckable())
+            claim(*group, group->title());
+    }
+}
+
 void FailOnCritical(QtMsgType type, const QMessageLogContext&, const QString& text) {
     if (type == QtCriticalMsg) ADD_FAILURE() << text.toStdString();
     if (!text.startsWith("This plugin does not support")) fprintf(stderr, "%s\n", qPrintable(text));
@@ -41,6 +73,7 @@ void FailOnCritical(QtMsgType type, const QMessageLogContext&, const QString& te
 // An exception must not travel through Qt's event loop.
 void DriveAndEnd(const QPointer<QDialog>& dialog, const std::function<void(QDialog&)>& drive) {
     ExpectHelpSection(*dialog);
+    ExpectDistinctMnemonics(*dialog);
     try {
         drive(*dialog);
     } catch (const std::exception& error) {
@@ -57,6 +90,7 @@ bool WaitFor(const std::function<bool()>& holds) {
 
 void Show(QWidget& window) {
     ExpectHelpSection(window);
+    ExpectDistinctMnemonics(window);
     gui::BringToFront(window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, kPatienceMs));
     QApplication::processEvents();
