@@ -1,3 +1,5 @@
+#include <QCheckBox>
+
 #include "console/shell/ui/frame/password_dialogs.h"
 #include "platform/keys.h"
 #include "tests/support/console/console_fixture.h"
@@ -21,9 +23,14 @@ protected:
 
 TEST_F(ShellDialogsTest, PreferencesChangeOnlyOnOkAndAreSavedAtExit) {
     RunCommand("Preferences ...", [](QDialog& dialog) {
+        const auto& dns = Find<QCheckBox>(dialog, "Keep DNS connections");
         Click(dialog, "Keep UDP connections");
-        EXPECT_FALSE(Find(dialog, "Keep DNS connections").isEnabled());
+        EXPECT_FALSE(dns.isEnabled());
+        EXPECT_FALSE(dns.isChecked());
         Screenshot(dialog, "preferences");
+        Click(dialog, "Keep UDP connections");
+        EXPECT_TRUE(dns.isEnabled() && dns.isChecked());
+        Click(dialog, "Keep UDP connections");
         Click(dialog, "Cancel");
     });
     EXPECT_EQ(TheConsole().settings.Get(), ConsoleSettings{});

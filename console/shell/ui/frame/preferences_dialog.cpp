@@ -15,8 +15,13 @@ CPreferencesDlg::CPreferencesDlg(SharedSettings& settings, QWidget* parent)
     QCheckBox* udp = AddBox(kept, "Keep &UDP connections", &ConsoleSettings::keep_udp);
     for (QCheckBox* over_udp : {AddBox(kept, "Keep DN&S connections", &ConsoleSettings::keep_dns),
                                 AddBox(kept, "Keep n&bname connections", &ConsoleSettings::keep_nbname)}) {
+        // DNS and nbname connections are UDP ones: without UDP none is kept, and their boxes say so until UDP is back.
         over_udp->setEnabled(udp->isChecked());
-        connect(udp, &QCheckBox::toggled, over_udp, &QWidget::setEnabled);
+        connect(udp, &QCheckBox::toggled, over_udp, [over_udp, wanted = over_udp->isChecked()](bool with_udp) mutable {
+            if (!with_udp) wanted = over_udp->isChecked();
+            over_udp->setEnabled(with_udp);
+            over_udp->setChecked(with_udp && wanted);
+        });
     }
     AddBox(kept, "Keep IC&MP connections", &ConsoleSettings::keep_icmp);
 }
