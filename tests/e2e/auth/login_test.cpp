@@ -1,3 +1,5 @@
+#include <thread>
+
 #include <gmock/gmock.h>
 
 #include "agent/auth/request_threads.h"
@@ -39,6 +41,18 @@ protected:
     Manager manager_ = site_.quorvane.Commander();
     EchoServer server_{site_.inside, kServer.port};
 };
+
+// What the agent sends to `socket` within two seconds.
+std::vector<Bytes> Answers(const UniqueFd& socket) {
+    std::vector<Bytes> answers;
+    const Deadline deadline(std::chrono::seconds(2));
+    while (WaitReadable(socket.Get(), deadline.Left()) == IoResult::Done) {
+        Bytes answer(AuthUdpReply::kSize + 1);
+        answer.resize(std::min(ReceiveDatagram(socket.Get(), answer).value().size, answer.size()));
+        answers.push_back(std::move(answer));
+    }
+    return answers;
+}
 
 // The client's window on the outside host.
 class UserLogin : public GatewayWithUsers {
@@ -147,6 +161,43 @@ TEST_F(UserLogin, AStrangersIdleSessionsLockNobodyOut) {
     }
     EXPECT_EQ(WaitReadable(sessions.back().Get(), kToPass), IoResult::Done) << "the agent hangs up";
     EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+}
+
+TEST_F(GatewayWithUsers, TheAgentAnswersKnownNamesOnceAtATimeAndConfirmsEveryLogout) {
+    Install({SampleUser()});
+    const Host::Visit on_outside_host(site_.outside);
+    const Endpoint agent{Site::kGatewayOutside, kAuthRequestPort};
+    const auto ask = [&](const UniqueFd& socket, AuthUdpRequest request) {
+        ASSERT_TRUE(SendDatagram(socket.Get(), agent, Encoded(EncodeAuthUdpRequest, request)));
+    };
+    const auto sessions = [](const std::vector<Bytes>& answers) {
+        std::vector<uint32_t> numbers;
+        for (const Bytes& answer : answers) numbers.push_back(Decoded(DecodeAuthUdpReply, answer).value().session);
+        return numbers;
+    };
+
+    // An answer to the request port would be taken for another request.
+    const UniqueFd from_request_port = OpenUdp({.port = kAuthRequestPort});
+    const UniqueFd agents_port = OpenUdp({.port = kDefaultAgentUdpPort});
+    ask(from_request_port, {.user = "user1", .counter = 3});
+    const std::vector<Bytes> answers = Answers(agents_port);
+    EXPECT_THAT(sessions(answers), ElementsAre(3));
+    EXPECT_EQ(Decoded(DecodeAuthUdpReply, answers.at(0)).value().addresses[0], Site::kGatewayOutside);
+
+    const UniqueFd client = OpenUdp();
+    ask(client, {.user = "user1", .counter = 5});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ask(client, {.user = "user1", .counter = 6});
+    EXPECT_THAT(sessions(Answers(client)), ElementsAre(5));
+    EXPECT_TRUE(site_.quorvane.Agent().WaitForOutput("Received excess UDP-request !"));
+
+    ask(client, {.user = "User1"});
+    EXPECT_THAT(Answers(client), testing::IsEmpty());
+
+    ask(client, {.user = "user1", .kind = AuthRequestKind::Logout});
+    const std::vector<Bytes> confirmations = Answers(client);
+    EXPECT_EQ(confirmations.size(), 4U);
+    EXPECT_TRUE(std::ranges::all_of(confirmations, IsLogoutConfirmation));
 }
 
 TEST_F(GatewayWithUsers, TheBuiltClientLogsInAndRunsOnlyOnce) {
