@@ -31,13 +31,6 @@ std::optional<Refusal> CFilter::ValidateRules() const {
     return std::nullopt;
 }
 
-std::optional<Refusal> CFilter::CheckSize() const {
-    ByteWriter record;
-    FillDataBuffer(record);
-    if (record.Size() <= UINT16_MAX) return std::nullopt;
-    return Refusal{Result::RecordTooLarge, LoadErrorString(Result::RecordTooLarge)};
-}
-
 Result CFilter::ApplyChanges() {
     // Refusals come first, so that no message waits for an answer while the store is locked.
     for (const std::optional<Refusal>& refusal : {CheckName(), ValidateRules(), CheckSize()})

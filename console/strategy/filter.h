@@ -33,8 +33,6 @@ public:
 
     // The first rule of which a part is not chosen.
     std::optional<Refusal> ValidateRules() const;
-    // Refuses a strategy that is too large for one record of the store.
-    std::optional<Refusal> CheckSize() const;
 
     // Checks the rules, then saves them and brings the partners up to date in the same change.
     Result ApplyChanges() override;

@@ -111,6 +111,8 @@ std::optional<NatFault> CNATStrg::CheckAssignments() const {
 Result CNATStrg::ApplyChanges() {
     if (const std::optional<NatFault> fault = CheckAssignments()) return ReportRefusal(fault->refusal);
     if (const std::optional<Refusal> refusal = RebuildGlobalNetworks()) return ReportRefusal(*refusal);
+    // Before the store is touched, so that the message names the fault and not the file.
+    if (const std::optional<Refusal> refusal = CheckSize()) return ReportRefusal(*refusal);
     global_networks_.CopyInto(settings_);
     settings_.port_substitution = 1;
     StampUpdate();

@@ -15,6 +15,13 @@ uint32_t Now() {
 StrategyBase::StrategyBase(ObjectStore& store, ObjectType type)
     : CBaseObject(store, type), created_(Now()), updated_(created_) {}
 
+std::optional<Refusal> StrategyBase::CheckSize() const {
+    ByteWriter record;
+    FillDataBuffer(record);
+    if (record.Size() <= UINT16_MAX) return std::nullopt;
+    return Refusal{Result::RecordTooLarge, LoadErrorString(Result::RecordTooLarge)};
+}
+
 void StrategyBase::StampUpdate() {
     updated_ = Now();
 }

@@ -21,6 +21,9 @@ public:
 
     StrategyLabel GetLabel() const { return {.name = GetName(), .updated = updated_, .created = created_}; }
 
+    // Refuses a strategy that is too large for one record of the store.
+    std::optional<Refusal> CheckSize() const;
+
 protected:
     StrategyBase(ObjectStore& store, ObjectType type);
 

@@ -95,6 +95,20 @@ TEST_F(NatStrategyTest, HoldsFourGlobalNetworksWithoutGaps) {
     EXPECT_EQ(strategy_.GetMainSettings().networks[0].address, Ipv4(192, 0, 4, 0));
 }
 
+TEST_F(NatStrategyTest, AnOversizedStrategyLeavesTheStoredOneAlone) {
+    const NatObject global = Host(Ipv4(192, 0, 2, 10));
+    statics_ = {{local_, global}};
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    const Bytes before = Record();
+
+    constexpr size_t kMostStatics = 256;  // as many as the editor takes
+    statics_.assign(kMostStatics,
+                    {.local = local_, .global = global, .comment = std::string(NatAssignment::kMaxComment, 'c')});
+    EXPECT_EQ(strategy_.ApplyChanges(), Result::RecordTooLarge);
+    EXPECT_THAT(messages_.Take(), ElementsAre("The object is too large to be stored: its data exceed 65535 bytes."));
+    EXPECT_EQ(Record(), before);
+}
+
 TEST_F(NatStrategyTest, AnObjectChangedSinceTheSaveStopsTheInstallation) {
     statics_ = {{local_, Host(Ipv4(192, 0, 2, 10))}};
     ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
