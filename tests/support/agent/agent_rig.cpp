@@ -1,5 +1,6 @@
 #include "tests/support/agent/agent_rig.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "common/install_directory.h"
@@ -67,12 +68,17 @@ std::vector<int> AgentRig::AskInParts(agent::AgentFacility& facility, Request co
 }
 
 std::vector<AlertRecord> AgentRig::TakeAlerts() {
-    // Alerts are delivered in order, so all earlier ones are there once this mark is.
-    while (!alerts.QueueAlert({.source = ++last_mark_})) std::this_thread::yield();
+    // Alerts are delivered in order, so all earlier ones are there once this mark is. A facility may raise more
+    // right behind it: those wait for the next call.
+    const uint32_t mark = ++last_mark_;
+    while (!alerts.QueueAlert({.source = mark})) std::this_thread::yield();
+    const auto is_mark = [mark](const AlertRecord& alert) { return alert.id == AlertId::None && alert.source == mark; };
     std::unique_lock lock(mutex_);
-    delivered_.wait(lock, [&] { return !raised_.empty() && raised_.back().id == AlertId::None; });
-    raised_.pop_back();
-    return std::exchange(raised_, {});
+    delivered_.wait(lock, [&] { return std::ranges::any_of(raised_, is_mark); });
+    const auto end = std::ranges::find_if(raised_, is_mark);
+    std::vector<AlertRecord> taken(raised_.begin(), end);
+    raised_.erase(raised_.begin(), end + 1);
+    return taken;
 }
 
 std::vector<LogRecord> AgentRig::TakeLog() {
