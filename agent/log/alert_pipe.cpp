@@ -76,6 +76,8 @@ void AlertPipe::SendAlertToPipe(const AlertRecord& alert) {
     if (Write(alert)) return failing_since_.reset();
 
     PipeTrace(" SerAlert:  Error  writing in PIPE   ");
+    // A client that has ended by itself is reaped now: a quiet gateway may not restart it for a long time.
+    if (client_) G_GetExitCodeProcess(client_.Get());
     NoteFailure();
     if (clock_.Uptime() - *failing_since_ < std::chrono::seconds(restart_delay_seconds)) return;
     // Waiting for a new client takes seconds, which the managers' alerts must not.

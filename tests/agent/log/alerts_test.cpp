@@ -1,4 +1,6 @@
+#include <csignal>
 #include <semaphore>
+#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -19,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Eventually;
+using testing::IsEmpty;
+using testing::SizeIs;
 
 AlertRecord Alert(uint16_t protocol, uint16_t source_port, uint16_t destination_port) {
     return {.source = 1,
@@ -75,6 +79,23 @@ TEST_F(AlertSenderTest, AHundredAlertsWaitForASlowDelivery) {
     sender.StopAlertSender();
 }
 
+constexpr char kAnyState = 0;
+
+// This process's children in that state ('Z': ended and not reaped).
+std::vector<pid_t> Children(char state) {
+    std::vector<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat(AsText(ReadFile(entry.path() / "stat").value_or(Bytes())));
+        const size_t name_end = stat.rfind(')');
+        if (name_end == std::string::npos) continue;
+        char found = 0;
+        pid_t parent = 0;
+        std::istringstream(stat.substr(name_end + 2)) >> found >> parent;
+        if (parent == getpid() && (state == kAnyState || found == state)) children.push_back(std::stoi(stat));
+    }
+    return children;
+}
+
 class AlertPipeTest : public testing::Test {
 protected:
     void InstallClient() const {
@@ -101,6 +122,17 @@ TEST_F(AlertPipeTest, TheClientIsStartedFedAndEnded) {
     EXPECT_TRUE(ClientRuns());
     pipe.CloseAlertPipe();
     EXPECT_FALSE(ClientRuns());
+}
+
+TEST_F(AlertPipeTest, AClientThatEndsByItselfIsReapedAtTheNextAlert) {
+    InstallClient();
+    pipe.InitAlertPipe();
+    const std::vector<pid_t> clients = Children(kAnyState);
+    ASSERT_THAT(clients, SizeIs(1));
+    kill(clients[0], SIGKILL);
+    ASSERT_TRUE(Eventually([&] { return Children('Z') == clients; }));
+    pipe.SendAlertToPipe(Alert(kProtocolTcp, 1030, 23));
+    EXPECT_THAT(Children(kAnyState), IsEmpty());
 }
 
 TEST_F(AlertPipeTest, AfterAMinuteOfFailuresANewClientGetsTheAlertThatFoundIt) {
