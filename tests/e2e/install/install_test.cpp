@@ -153,6 +153,26 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
     EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
 }
 
+// The default installation writes outside its root, so it runs with empty folders of its own over those places.
+TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithIt) {
+    const std::string script =
+        "mount -t tmpfs none /opt && mount -t tmpfs none /usr/local/share && mount -t tmpfs none /run"
+        " && mkdir /usr/local/share/applications && touch /usr/local/share/applications/other.desktop && " +
+        Script("install", fmt::format("--card {}", kFilteredCard)) +
+        " >/dev/null && LC_ALL=C ls /usr/local/share/applications"
+        " && DISPLAY= WAYLAND_DISPLAY= /opt/quorvane/program/remove NoRemoveConfirmation >/dev/null"
+        " && echo left: && LC_ALL=C ls /usr/local/share/applications";
+    const Outcome outcome =
+        gateway.Run("env -u QUORVANE_ROOT unshare --mount --propagation private sh -c " + Quoted(script));
+    ASSERT_TRUE(outcome) << outcome.output;
+    EXPECT_EQ(outcome.output,
+              "other.desktop\nquorvane-Fenlodb.desktop\nquorvane-Nodrix32.desktop\n"
+              "quorvane-Tarvedit.desktop\nquorvane-Telvar.desktop\n"
+              "quorvane-Zel32.desktop\nquorvane-ZelDb32.desktop\n"
+              "quorvane-remove.desktop\nleft:\nother.desktop\n");
+    EXPECT_FALSE(std::filesystem::exists(root));
+}
+
 // The uninstaller runs in a copy of the machine: its root is an overlay, so that a deletion there is only a mark in
 // the overlay's upper layer, where the test looks for it.
 TEST(Uninstaller, TakesNoFileFromTheRootFolderNamedAsInstallDirectory) {
