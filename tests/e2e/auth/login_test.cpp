@@ -151,6 +151,25 @@ TEST_F(UserLogin, TheChainOutlastsAnInstallationButNotANewSave) {
     EXPECT_TRUE(TcpIsDropped(site_.outside, kServer));
 }
 
+TEST_F(UserLogin, TwentyLoginRequestsASecondHoldUpNoTraffic) {
+    Install({SampleUser()});
+    EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+    const UniqueFd stranger = OpenUdp(kStranger);
+    const std::jthread flood([&](const std::stop_token& stop) {
+        for (uint32_t counter = 0; !stop.stop_requested(); ++counter) {
+            SendDatagram(
+                stranger.Get(), {Site::kGatewayOutside, kAuthRequestPort},
+                Encoded(EncodeAuthUdpRequest, {.user = counter % 2 == 0 ? "user1" : "nobody", .counter = counter}));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // They take a few milliseconds each; a stalled event thread holds them for seconds.
+    const Deadline deadline(std::chrono::seconds(2));
+    for (int fetch = 0; fetch < 40; ++fetch) ASSERT_TRUE(TcpEchoes(site_.outside, kServer)) << fetch;
+    EXPECT_FALSE(deadline.Passed());
+}
+
 TEST_F(UserLogin, AStrangersIdleSessionsLockNobodyOut) {
     Install({SampleUser()});
     std::vector<UniqueFd> sessions(agent::RequestThreads::kMostAtOnce + 1);
