@@ -8,7 +8,7 @@
 #include "common/install_directory.h"
 #include "common/system_keys.h"
 #include "platform/files.h"
-#include "platform/services/service_control.h"
+#include "setup/setupdll/setup_exports.h"
 #include "tests/support/eventually.h"
 #include "tests/support/lab/site.h"
 #include "tests/support/lab/traffic.h"
@@ -87,10 +87,21 @@ TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
 
     {
         const ScopedEnv installation("QUORVANE_ROOT", root);
-        EXPECT_EQ(CmdRemoveService().message, "Quorvane Agent stopped. Quorvane Agent removed.");
+        const std::optional<SharedLibrary> library = SharedLibrary::Load(root / "program/setup.so");
+        ASSERT_TRUE(library);
+        auto* const remove_service = library->Find<decltype(::CmdRemoveService)>("CmdRemoveService");
+        ASSERT_NE(remove_service, nullptr);
+        char message[kSetupMessageSize] = {};
+        EXPECT_EQ(remove_service(message), 1);
+        EXPECT_STREQ(message, "Quorvane Agent stopped. Quorvane Agent removed.");
     }
     EXPECT_EQ(ProcessOf("Vek"), 0);
     EXPECT_EQ(Run("quorvane-services", "status").output, "driver: running\nservice: not installed\n");
+
+    // The agent's own switch does the same.
+    ASSERT_TRUE(Run("quorvane-services", "install") && Run("quorvane-services", "start"));
+    EXPECT_TRUE(Run("QUORVANE", "-remove"));
+    EXPECT_EQ(ProcessOf("Vek"), 0);
     EXPECT_EQ(Run("QUORVANE", "-remove").status, 1);
     EXPECT_TRUE(Run("quorvane-services", "shutdown"));
     EXPECT_EQ(ProcessOf("MORVI"), 0);
