@@ -98,6 +98,24 @@ TEST_F(DriverOnCard, DropsTaggedFramesEvenToAnOpenPort) {
     EXPECT_THAT(server.Peers(), ElementsAre(Endpoint{kOutside, 2222}));
 }
 
+TEST_F(DriverOnCard, OpensNoPortForAnFtpOrPortmapperReplyThatNobodyAskedFor) {
+    const EchoServer web(inside, 80), shell(inside, 22);
+    Protect().AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(80), .action = kActionPass});
+    // Twice, the second time after the web server has answered the first.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SendFromOutside(Tcp({kOutside, 21}, {kInside, 80}, {.data = "227 Entering Passive Mode (192,0,2,9,8,0)\r\n"}));
+        SendFromOutside(Udp({kOutside, 111}, {kInside, 80}, PortmapperReply(2049)));
+    }
+    // The web server's echo of the datagram earns an ICMP error, which the rule lets in as well.
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.passed >= 4; }));
+
+    for (const uint16_t port : {2048, 2049, 21, 111}) {
+        EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, port})) << "from port " << port;
+    }
+    EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+}
+
 TEST_F(DriverOnCard, HidesTwoHostsBehindOneAddress) {
     const EchoServer server(outside, 80);
     Protect().AddRule(kInsideToAnywhere);
