@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <regex>
 
@@ -155,9 +156,13 @@ TEST_F(DriverOnCard, KeepsConnectingThroughNatLongAfterItsTablesAreFull) {
     constexpr int kConnections = 30000;
     const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 80}, 1024); });
     Wakeup stop;
+    std::atomic<int> untranslated = 0;
     const std::jthread server([&] {
         // It closes first, so that the client's ports do not wait out their time.
-        while (WaitReadable(listener.Get(), kForever, &stop) == IoResult::Done) Accept(listener.Get());
+        while (WaitReadable(listener.Get(), kForever, &stop) == IoResult::Done) {
+            const UniqueFd connection = Accept(listener.Get());
+            untranslated += connection && PeerEndpoint(connection.Get())->address != kGatewayOutside;
+        }
     });
     Protect().Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
     driver->AddRule({.action = kActionPass});
@@ -176,6 +181,7 @@ TEST_F(DriverOnCard, KeepsConnectingThroughNatLongAfterItsTablesAreFull) {
     });
     stop.Set();
     EXPECT_EQ(connected, kConnections);
+    EXPECT_EQ(untranslated, 0);
     EXPECT_EQ(driver->NatEvents().port_entries, 16384);
     const std::optional<Bytes> status = ReadFile(fmt::format("/proc/{}/status", driver->Child().Id()));
     ASSERT_TRUE(status);
