@@ -22,9 +22,12 @@ Verdict Nat::Count(Verdict verdict, NatCounters::Frames& counters) {
     return verdict;
 }
 
+// Passing untranslated is for frames that no assignment covers. A host that has one must not leave under its local
+// address because a table is full.
 Verdict Nat::Untranslated(const FrameInfo& info, const Assignment& failed) const {
-    if (info.IsAgentTraffic() || settings_.pass_untranslated != 0) return Verdict::Pass;
-    return failed.exhausted ? Verdict::Refuse : Verdict::Drop;
+    if (info.IsAgentTraffic()) return Verdict::Pass;
+    if (failed.exhausted) return Verdict::Refuse;
+    return settings_.pass_untranslated != 0 ? Verdict::Pass : Verdict::Drop;
 }
 
 // 0 while a dial-up link has no address: the range then covers nothing.

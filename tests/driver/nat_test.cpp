@@ -122,6 +122,7 @@ TEST_F(Nat, MakesRoomByTheLongestUnusedButNotWithinItsSecond) {
         {"substitutes", 4097, [](uint16_t n) { return std::pair(kClient, Endpoint(kOutside, 2000 + n)); }},
         {"pairs", 4096, [](uint16_t n) { return std::pair(Endpoint(kInside, 2000 + n), Endpoint(kOutside + n, 80)); }},
     };
+    image.settings.pass_untranslated = 1;  // which a host behind the address must not slip through
     ShareOneAddress();
     for (const auto& [exhausted, room, flow] : cases) {
         SCOPED_TRACE(exhausted);
@@ -134,6 +135,7 @@ TEST_F(Nat, MakesRoomByTheLongestUnusedButNotWithinItsSecond) {
         EXPECT_EQ(send(1), busy);
         driver.Wait(200);
     }
+    EXPECT_EQ(driver.NatCounts().outbound.failed, std::size(cases));
 }
 
 TEST_F(Nat, UsesTheDialUpAddressOnceThereIsOne) {
