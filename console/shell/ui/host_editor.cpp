@@ -12,6 +12,8 @@ HostEditor::HostEditor(CHost& host, QWidget* parent, GlobalNetwork global)
     gui::Form* form = AddForm();
     AddNameField(*form);
     address_ = AddMachineField(*form, {host.GetAddress(), host.GetHostName()});
+    // A forgotten address is then refused, where "0.0.0.0" would be stored as typed.
+    if (!host.IsStored()) address_->clear();
     traffic_ = AddGroup("Traffic control")->Add(new TrafficControlBox(host.GetTrafficControl()));
     AddNotesField();
 }

@@ -112,6 +112,7 @@ TEST_F(EditorTest, HostWithTrafficControl) {
     CHost host(store_);
     HostEditor editor(host, nullptr);
     Show(editor);
+    EXPECT_EQ(TextOf(editor, kHostField), "");
     Fill(editor, {{"Name", "mail"}, {kHostField, "10.1.1.5"}});
     EXPECT_FALSE(Find(editor, "Data traffic limit").isEnabled());
     Click(editor, "Enable traffic control");
