@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include "console/shell/ui/group_editor.h"
 #include "console/shell/ui/net_objects_dialog.h"
 #include "tests/support/objects/stored_objects.h"
 #include "tests/support/scratch.h"
@@ -47,6 +48,11 @@ int main(int argc, char** argv) {
 
     Measure("OpenStore", [&] { store.OpenObjectStore(); });
     Measure("OpenList", [&] { CNetObjectsDlg(store, nullptr).grab(); });
+    const ObjectId group = store.GetFirstObjectOfType(ObjectType::Group);
+    Measure("OpenGroup", [&] {
+        CGroup edited = *LoadObject<CGroup>(store, group);
+        GroupEditor(edited, nullptr).grab();
+    });
     Measure("AddAndDeleteHost", [&] { store.RemoveObject(test::AddHost(store, "one more", 1)); });
     benchmark::RunSpecifiedBenchmarks();
 }
