@@ -1,5 +1,7 @@
 #include "console/app/zel_app.h"
 
+#include <fmt/format.h>
+
 #include "console/shell/messages.h"
 #include "platform/gui/application.h"
 #include "platform/installation.h"
@@ -20,7 +22,8 @@ CZelApp::StartUp CZelApp::InitInstance(std::string_view command_line) {
     SetTracingFromCommandLine(command_line);
 
     if (const Result result = store_.OpenObjectStore(); result != Result::Ok) {
-        ShowError(LoadErrorString(result));
+        // The administrator must know which file to mend or move away.
+        ShowError(fmt::format("{}\n{}", LoadErrorString(result), store_.Path().string()));
         return StartUp::Failed;
     }
 

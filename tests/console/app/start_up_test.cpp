@@ -69,7 +69,7 @@ TEST_F(StartUpTest, ADamagedStoreIsReportedAndLeftAlone) {
     const std::string damaged = "[GlobalPropert0]\nwMaxObjIDVal=7\n";
     std::ofstream(ObjectStorePath()) << damaged;
     EXPECT_EQ(CZelApp().InitInstance({}), StartUp::Failed);
-    EXPECT_THAT(messages_.Take(), testing::ElementsAre("Incorrect global property."));
+    EXPECT_THAT(messages_.Take(), testing::ElementsAre("Incorrect global property.\n" + ObjectStorePath().string()));
     EXPECT_EQ(Contents(ObjectStorePath()), damaged);
 }
 
