@@ -116,10 +116,4 @@ bool VpnFacility::SetDebugFilter(std::string_view arguments) {
     return true;
 }
 
-bool VpnFacility::ShowState(std::string_view) {
-    send_.Show();
-    receive_.Show();
-    return true;
-}
-
 }  // namespace quorvane::agent

@@ -21,7 +21,6 @@ public:
     bool Start() override;
     void Stop() override;
     bool SetDebugFilter(std::string_view arguments) override;
-    bool ShowState(std::string_view arguments) override;
 
 private:
     Answer LoadCryptProperties(RequestContext& request);

@@ -1,5 +1,9 @@
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <set>
+
+#include <fmt/ranges.h>
 
 #include "platform/text.h"
 #include "tests/e2e/firewall/commanded_site.h"
@@ -9,23 +13,42 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// What a long-running program holds.
+// What a long-running program holds: what its descriptors lead to, and its threads by name.
 struct Usage {
-    size_t descriptors = 0;
-    size_t threads = 0;
+    std::multiset<std::string> descriptors;
+    std::multiset<std::string> threads;
     size_t resident_kb = 0;
 };
+
+std::string FirstLine(const fs::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
 
 Usage UsageOf(pid_t process) {
     Usage usage;
     const fs::path proc = fs::path("/proc") / std::to_string(process);
-    for ([[maybe_unused]] const auto& fd : fs::directory_iterator(proc / "fd")) ++usage.descriptors;
+    std::error_code gone;
+    for (const auto& fd : fs::directory_iterator(proc / "fd")) {
+        // Sockets and pipes differ by their numbers alone, which say nothing here.
+        const std::string target = fs::read_symlink(fd.path(), gone).string();
+        usage.descriptors.insert(target.substr(0, target.find(":[")));
+    }
+    for (const auto& task : fs::directory_iterator(proc / "task"))
+        usage.threads.insert(FirstLine(task.path() / "comm"));
     std::ifstream status(proc / "status");
     for (std::string line; std::getline(status, line);) {
-        if (line.starts_with("Threads:")) usage.threads = std::stoul(line.substr(8));
         if (line.starts_with("VmRSS:")) usage.resident_kb = std::stoul(line.substr(6));
     }
     return usage;
+}
+
+std::string Gained(const std::multiset<std::string>& before, const std::multiset<std::string>& after) {
+    std::vector<std::string> gained;
+    std::ranges::set_difference(after, before, std::back_inserter(gained));
+    return fmt::format("{}", fmt::join(gained, ", "));
 }
 
 // Traffic, alerts, log reads and reinstallations, round after round for QUORVANE_SOAK_SECONDS (by default a short
@@ -35,6 +58,12 @@ class Soak : public CommandedSite {
 protected:
     static constexpr int kDefaultSeconds = 20;
     static constexpr size_t kMemoryLeewayKb = 4096;
+#ifdef __SANITIZE_ADDRESS__
+    // The address sanitizer holds freed memory back for a while, so resident sizes say nothing there.
+    static constexpr bool kMemoryTells = false;
+#else
+    static constexpr bool kMemoryTells = true;
+#endif
     static constexpr size_t kTransfer = 200'000;
 
     void SetUp() override {
@@ -84,9 +113,13 @@ TEST_F(Soak, HoldsNoMoreDescriptorsThreadsOrMemoryAtTheEnd) {
               << agent_after.resident_kb << " kB resident\n";
     for (const auto& [before, after, name] :
          {std::tuple(driver_before, driver_after, "driver"), std::tuple(agent_before, agent_after, "agent")}) {
-        EXPECT_EQ(after.descriptors, before.descriptors) << name;
-        EXPECT_EQ(after.threads, before.threads) << name;
-        EXPECT_LE(after.resident_kb, before.resident_kb + kMemoryLeewayKb) << name;
+        EXPECT_LE(after.descriptors.size(), before.descriptors.size())
+            << name << " gained descriptors to " << Gained(before.descriptors, after.descriptors);
+        EXPECT_LE(after.threads.size(), before.threads.size())
+            << name << " gained threads " << Gained(before.threads, after.threads);
+        if (kMemoryTells) {
+            EXPECT_LE(after.resident_kb, before.resident_kb + kMemoryLeewayKb) << name;
+        }
     }
 }
 

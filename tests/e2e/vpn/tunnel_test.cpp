@@ -91,8 +91,10 @@ TEST_P(VpnAlgorithm, FullSizePacketsAndALongCopyArriveAndNothingCanBeRead) {
     EXPECT_EQ(seen.find("confidential"), std::string::npos);
     EXPECT_EQ(clear.Finish(), "");
 
-    EXPECT_THAT(GatewayOf(a).Session(Role::RemoteDiagnostics).Diagnose("-s3"),
-                AllOf(HasSubstr("P:192.0.2.2 S:10.1.0.5 D:10.2.0.5"), HasSubstr("Partner SA receive: 192.0.2.2")));
+    Manager diagnostics = GatewayOf(a).Session(Role::RemoteDiagnostics);
+    EXPECT_THAT(diagnostics.Diagnose("-f3:2"), HasSubstr("P:192.0.2.2 S:10.1.0.5 D:10.2.0.5"));
+    EXPECT_THAT(diagnostics.Diagnose("-f3:3"), HasSubstr("Partner SA receive: 192.0.2.2"));
+    EXPECT_THAT(diagnostics.Diagnose("-s3"), HasSubstr("Agent doesn't support the Requested_Info for this number"));
 }
 
 TEST_F(VpnTunnel, PlainPacketsAreRefusedAndAStoppedAgentDisclosesNothing) {
