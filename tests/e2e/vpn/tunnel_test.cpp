@@ -92,8 +92,8 @@ TEST_P(VpnAlgorithm, FullSizePacketsAndALongCopyArriveAndNothingCanBeRead) {
     EXPECT_EQ(clear.Finish(), "");
 
     Manager diagnostics = GatewayOf(a).Session(Role::RemoteDiagnostics);
-    EXPECT_THAT(diagnostics.Diagnose("-f3:2"), HasSubstr("P:192.0.2.2 S:10.1.0.5 D:10.2.0.5"));
-    EXPECT_THAT(diagnostics.Diagnose("-f3:3"), HasSubstr("Partner SA receive: 192.0.2.2"));
+    EXPECT_THAT(diagnostics.Diagnose("-f3:2.0.0"), HasSubstr("P:192.0.2.2 S:10.1.0.5 D:10.2.0.5"));
+    EXPECT_THAT(diagnostics.Diagnose("-f3:3.0.0"), HasSubstr("Partner SA receive: 192.0.2.2"));
     EXPECT_THAT(diagnostics.Diagnose("-s3"), HasSubstr("Agent doesn't support the Requested_Info for this number"));
 }
 
