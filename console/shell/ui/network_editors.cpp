@@ -55,7 +55,9 @@ NetworkEditor::NetworkEditor(CNetWork& network, QWidget* parent, GlobalNetwork g
     AddNameField(*form);
     address_ = form->Add("IP &address:", new gui::AddressField);
     if (network.GetAddress() != 0) address_->SetAddress(network.GetAddress());
-    mask_ = form->Add("&Mask:", new gui::AddressField(network.GetMask()));
+    // A forgotten mask is refused; as 0.0.0.0 it would make the network every address.
+    const std::optional<uint32_t> mask = network.IsStored() ? std::optional(network.GetMask()) : std::nullopt;
+    mask_ = form->Add("&Mask:", new gui::AddressField(mask));
 
     auto* decimal = new QRadioButton("&Dec");
     auto* hexadecimal = new QRadioButton("He&x");

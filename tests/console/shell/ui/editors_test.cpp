@@ -67,6 +67,7 @@ TEST_F(EditorTest, Network) {
     CNetWork network(store_);
     NetworkEditor editor(network, nullptr, {Ipv4(192, 168, 0, 0), Ipv4(255, 255, 0, 0)});
     Show(editor);
+    EXPECT_EQ(Find<gui::AddressField>(editor, "Mask").Mask(), std::nullopt);
     Fill(editor,
          {{"Name", "Office"}, {"IP address", "192.168.1.0"}, {"Mask", "255.255.255.0"}, {"Notes", "First\nfloor"}});
     Screenshot(editor, "network");
@@ -81,6 +82,7 @@ TEST_F(EditorTest, Network) {
                                 "and therefore cannot be a global object."},
                                {"Mask", "255.255.255.010", bad_mask},
                                {"Mask", "255.255.256.0", bad_mask},
+                               {"Mask", "", bad_mask},
                            });
 
     Type(editor, "Name", "Office");
