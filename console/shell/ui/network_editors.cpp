@@ -8,6 +8,11 @@
 namespace quorvane::console {
 namespace {
 
+// What an address field shows: a new object's fields start empty.
+std::optional<uint32_t> StoredAddress(bool stored, uint32_t address) {
+    return stored ? std::optional(address) : std::nullopt;
+}
+
 QWidget* LastOctet(const gui::AddressField* field) {
     return field->findChildren<QLineEdit*>().back();
 }
@@ -35,8 +40,11 @@ RangeEditor::RangeEditor(CRange& range, QWidget* parent, GlobalNetwork global)
     : ObjectEditor(range, "Range", "objects.md#range", parent), range_(range), global_(global) {
     gui::Form* form = AddForm();
     AddNameField(*form);
-    first_ = form->Add("&Start IP address:", new gui::AddressField(range.GetAddressRange().first));
-    last_ = form->Add("&End IP address:", new gui::AddressField(range.GetAddressRange().last));
+    // A new range starts empty: a typed 10 after a shown 0 would be read as octal 010.
+    const bool stored = range.IsStored();
+    first_ =
+        form->Add("&Start IP address:", new gui::AddressField(StoredAddress(stored, range.GetAddressRange().first)));
+    last_ = form->Add("&End IP address:", new gui::AddressField(StoredAddress(stored, range.GetAddressRange().last)));
     AddNotesField();
 }
 
@@ -56,8 +64,7 @@ NetworkEditor::NetworkEditor(CNetWork& network, QWidget* parent, GlobalNetwork g
     address_ = form->Add("IP &address:", new gui::AddressField);
     if (network.GetAddress() != 0) address_->SetAddress(network.GetAddress());
     // A forgotten mask is refused; as 0.0.0.0 it would make the network every address.
-    const std::optional<uint32_t> mask = network.IsStored() ? std::optional(network.GetMask()) : std::nullopt;
-    mask_ = form->Add("&Mask:", new gui::AddressField(mask));
+    mask_ = form->Add("&Mask:", new gui::AddressField(StoredAddress(network.IsStored(), network.GetMask())));
 
     auto* decimal = new QRadioButton("&Dec");
     auto* hexadecimal = new QRadioButton("He&x");

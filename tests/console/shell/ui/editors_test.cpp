@@ -100,6 +100,7 @@ TEST_F(EditorTest, Range) {
     CRange range(store_);
     RangeEditor editor(range, nullptr);
     Show(editor);
+    EXPECT_EQ(Find<gui::AddressField>(editor, "Start IP address").Address(), std::nullopt);
     Fill(editor, {{"Name", "Pool"}, {"Start IP address", "10.0.0.5"}, {"End IP address", "10.0.1.2"}});
     Screenshot(editor, "range");
     ExpectRefusals(editor, {
