@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTimer>
 
 #include "platform/address.h"
 #include "platform/gui/form.h"
@@ -90,6 +91,9 @@ std::optional<uint32_t> AddressField::Octet(const QLineEdit& box) const {
 }
 
 bool AddressField::eventFilter(QObject* watched, QEvent* event) {
+    // A click into a box takes its number as Tab does, whole: a digit typed beside a shown 0 would make it octal.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        QTimer::singleShot(0, static_cast<QLineEdit*>(watched), &QLineEdit::selectAll);
     if (event->type() != QEvent::KeyPress) return false;
     return HandleKey(std::ranges::find(octets_, watched) - octets_.begin(), *static_cast<QKeyEvent*>(event));
 }

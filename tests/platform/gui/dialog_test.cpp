@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QTest>
 #include <QTreeWidget>
 
 #include "platform/gui/address_field.h"
@@ -91,6 +93,13 @@ TEST_F(DialogTest, AddressesAreReadLenientlyAndMasksStrictly) {
         EXPECT_EQ(dialog_.address->Address(), address) << typed;
         EXPECT_EQ(dialog_.address->Mask(), mask) << typed;
     }
+
+    Type(dialog_, "Address", "10.0.0.1");
+    QLineEdit* second = dialog_.address->findChildren<QLineEdit*>()[1];
+    QTest::mouseClick(second, Qt::LeftButton);
+    QApplication::processEvents();
+    QTest::keyClicks(second, "5");
+    EXPECT_EQ(dialog_.address->Address(), 0x0a050001) << "a click selects the 0, which the typed digit replaces";
 
     QApplication::clipboard()->setText("255.240.0.0");
     Press(dialog_, Qt::Key_V, Qt::ControlModifier);
