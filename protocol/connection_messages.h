@@ -78,7 +78,8 @@ struct SessionKey {
     uint8_t protocol = 0;
 
     SessionKey Reversed() const { return {destination, source, destination_port, source_port, protocol}; }
-    auto operator<=>(const SessionKey&) const = default;
+    auto operator<=>(const SessionKey&) const =
+        default;  // NOLINT(modernize-use-nullptr): clang-tidy 14 misreads defaulted comparisons
 };
 
 struct SessionTraffic {

@@ -11,6 +11,7 @@ enum ListIndex { kTempRules, kLimitedHosts, kMonitoredNetworks, kSpoofingNetwork
 template <typename Record>
 std::vector<Bytes> EncodeEach(RecordEncoder<Record> encode, const std::vector<Record>& records) {
     std::vector<Bytes> list;
+    list.reserve(records.size());
     for (const Record& record : records) list.push_back(Encoded(encode, record));
     return list;
 }

@@ -60,7 +60,7 @@ Answer StrategyInstaller::ActivateFwStrategy(uint32_t manager) {
     std::unique_lock lock = LockStrategy();
     if (!FileExists(InstalledFile(kPendingRuleListFile)) && !FileExists(InstalledFile(kPendingStrategyFile)))
         return Reply::Ok;
-    const Answer answer = Activate(manager);
+    Answer answer = Activate(manager);
     lock.unlock();
     hooks_.activation_ended(answer.code == Reply::Ok);
     return answer;

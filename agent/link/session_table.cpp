@@ -59,7 +59,7 @@ void SessionTable::AwaitEndingSessions() {
 }
 
 std::variant<size_t, Refusal> SessionTable::ChooseSlot(Role role) {
-    if (const auto choice = ChooseAmongFree(role); std::holds_alternative<size_t>(choice)) return choice;
+    if (auto choice = ChooseAmongFree(role); std::holds_alternative<size_t>(choice)) return choice;
     AwaitEndingSessions();
     return ChooseAmongFree(role);
 }

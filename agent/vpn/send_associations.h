@@ -32,7 +32,8 @@ private:
         uint32_t source;
         uint32_t destination;
 
-        auto operator<=>(const Selector&) const = default;
+        auto operator<=>(const Selector&) const =
+            default;  // NOLINT(modernize-use-nullptr): clang-tidy 14 misreads defaulted comparisons
     };
     struct Association {
         AssociationId id;

@@ -26,8 +26,7 @@ MessageHeader HeaderOf(ByteView frame) {
 
 }  // namespace
 
-AgentConnection::AgentConnection(Options options, Handler handler)
-    : options_(std::move(options)), handler_(std::move(handler)) {
+AgentConnection::AgentConnection(Options options, Handler handler) : options_(options), handler_(std::move(handler)) {
     WritePipeTrace("Init Socket");
     thread_ = std::thread(&AgentConnection::AgentConnectionThread, this);
 }

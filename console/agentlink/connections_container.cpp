@@ -23,7 +23,7 @@ public:
     }
 
 private:
-    static constexpr double kBytesPerKilobit = 1024 / 8;
+    static constexpr double kBytesPerKilobit = 1024.0 / 8;
     double capacity_;
 };
 

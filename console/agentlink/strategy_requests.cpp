@@ -96,7 +96,7 @@ Failure BuildCryptPropertyMsgs(const CFilter& strategy, ObjectId agent, Command&
             return BadPartners(fmt::format("The VPN partner \"{}\" is no agent with an Internet address.", entry.name));
         }
     }
-    if (const Failure failure = CheckTunnelEnds(strategy, properties)) return failure;
+    if (Failure failure = CheckTunnelEnds(strategy, properties)) return failure;
     command.push_back({Request::LoadCryptProperties, {EncodeCryptPropertiesRequest(properties)}});
     return {};
 }

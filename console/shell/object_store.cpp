@@ -85,8 +85,9 @@ Result ObjectStore::ReadObjectTable() {
     // A counter that is too low must not make the objects beyond it free.
     types.resize(std::max<size_t>(counter, types.size()));
     types.front() = static_cast<uint8_t>(ObjectType::StoreHeader);
-    for (ObjectId id = 0; id < types.size(); ++id) {
-        const ObjectType type{types[id]};
+    for (size_t index = 0; index < types.size(); ++index) {
+        const auto id = static_cast<ObjectId>(index);
+        const ObjectType type{types[index]};
         const std::string name =
             IsValidObjectType(type) ? GetSetting(MakeObjectSectionName(type, id), kNameKey).value_or("") : "";
         contents_.table.push_back({id, type, name.substr(0, kMaxObjectName)});

@@ -1,5 +1,7 @@
 #include "dbtools/dbsetup/setup_dialog.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 
 #include "console/logs/ui/records/database_error_box.h"

@@ -48,7 +48,7 @@ InterfaceSetup Remember(const std::string& card, const InterfaceSetup& present) 
     const RegistryKey key = TakeoverKey();
     const InterfaceSetup remembered = LoadInterfaceSetup(key);
     const bool has_ipv6 = HasIpv6(card);
-    const InterfaceSetup setup = CurrentIpv4(present, remembered).With((has_ipv6 ? present : remembered).Ipv6Part());
+    InterfaceSetup setup = CurrentIpv4(present, remembered).With((has_ipv6 ? present : remembered).Ipv6Part());
     Require(SaveInterfaceSetup(key, setup) && (!has_ipv6 || key.Set(kIpv6Value, 1U)) && key.Set(kCardValue, card),
             "remember the card's addresses in the registry");
     return setup;

@@ -35,7 +35,7 @@ inline SQLCHAR* SqlText(const std::string& text) {
 
 // A numeric attribute travels in a pointer.
 inline SQLPOINTER SqlAttribute(uintptr_t number) {
-    return reinterpret_cast<SQLPOINTER>(number);
+    return reinterpret_cast<SQLPOINTER>(number);  // NOLINT(performance-no-int-to-ptr): ODBC's own convention
 }
 
 }  // namespace quorvane::odbc

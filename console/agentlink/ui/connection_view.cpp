@@ -75,7 +75,7 @@ void CRealTimeConnectionView::SetUpViews() {
 }
 
 void CRealTimeConnectionView::BuildHostMenu() {
-    const auto add = [this](const QString& icon, const QString& text, std::function<void(uint32_t)> command) {
+    const auto add = [this](const QString& icon, const QString& text, const std::function<void(uint32_t)>& command) {
         return host_menu_->addAction(gui::Icon(icon), text, this, [this, command] {
             if (const std::optional<uint32_t> host = SelectedHost()) command(*host);
         });

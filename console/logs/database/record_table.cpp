@@ -60,7 +60,7 @@ Query From(std::string_view head, const Condition& condition = {}) {
 
 template <typename Record>
 Result InsertWithNextId(odbc::Connection& connection, Stored<Record>& row) {
-    const Result greatest = connection.Execute(From<Record>("SELECT MAX(ID)"));
+    Result greatest = connection.Execute(From<Record>("SELECT MAX(ID)"));
     if (!greatest.Ok()) return greatest;
     row.id = static_cast<RecordId>(greatest.Number() + 1);
     ColumnWriter writer;

@@ -34,6 +34,7 @@ Query InHostRange(const char* column, const ReportCriteria& criteria) {
 
 Query IsOneOf(const char* column, const std::vector<uint16_t>& numbers) {
     std::vector<odbc::Value> values;
+    values.reserve(numbers.size());
     for (const uint16_t number : numbers) values.push_back(odbc::SmallInt(number));
     return Query{fmt::format("{} IN (", column)} + odbc::ValueList(std::move(values)) + Query{")"};
 }

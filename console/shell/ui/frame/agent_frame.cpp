@@ -61,8 +61,9 @@ void CAgentWindowFrame::SetPanes(QWidget* pane, QWidget* view, QWidget* compact_
     resize(ExpandedSize() + QSize(0, kFirstViewHeight));
 }
 
+// An agent's window really closes, where the other frames only hide.
 void CAgentWindowFrame::closeEvent(QCloseEvent* event) {
-    QMdiSubWindow::closeEvent(event);
+    QMdiSubWindow::closeEvent(event);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 bool CAgentWindowFrame::eventFilter(QObject* watched, QEvent* event) {
