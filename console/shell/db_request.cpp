@@ -6,7 +6,6 @@
 #include <array>
 #include <utility>
 
-#include <QHostInfo>
 #include <QTimer>
 #include <fmt/printf.h>
 
@@ -67,12 +66,17 @@ CDBRequest::~CDBRequest() {
     if (host_lookup_) QHostInfo::abortHostLookup(*host_lookup_);
 }
 
+// A named slot, not a functor: Qt forgets to free a functor whose lookup is cancelled.
 void CDBRequest::AskNameService(const QString& text, bool needs_name) {
-    host_lookup_ = QHostInfo::lookupHost(text, this, [this, text, needs_name](const QHostInfo& host) {
-        host_lookup_.reset();
-        // An address without a name is answered with itself.
-        Deliver(needs_name && host.hostName() == text ? std::nullopt : FirstIpv4Entry(host));
-    });
+    asked_ = text;
+    needs_name_ = needs_name;
+    host_lookup_ = QHostInfo::lookupHost(text, this, SLOT(HostFound(QHostInfo)));
+}
+
+void CDBRequest::HostFound(const QHostInfo& host) {
+    host_lookup_.reset();
+    // An address without a name is answered with itself.
+    Deliver(needs_name_ && host.hostName() == asked_ ? std::nullopt : FirstIpv4Entry(host));
 }
 
 void CDBRequest::Deliver(std::optional<LookupEntry> entry) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QHostInfo>
 #include <QObject>
 
 namespace quorvane::console {
@@ -18,6 +19,8 @@ struct LookupEntry {
 // One lookup that runs while the windows go on. Its answer comes from the event loop, never from the constructor, and
 // may destroy the request. Destroying the request earlier cancels it.
 class CDBRequest : public QObject {
+    Q_OBJECT
+
 public:
     enum class Kind { Host, Protocol, Service };
     using Answer = std::function<void(const std::optional<LookupEntry>& entry)>;
@@ -26,11 +29,16 @@ public:
     CDBRequest(Kind kind, uint32_t number, Answer answer);
     ~CDBRequest() override;
 
+private slots:
+    void HostFound(const QHostInfo& host);
+
 private:
     void AskNameService(const QString& text, bool needs_name);
     void Deliver(std::optional<LookupEntry> entry);
 
     Answer answer_;
+    QString asked_;
+    bool needs_name_ = false;
     std::optional<int> host_lookup_;
 };
 
