@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "console/shell/pipe_trace.h"
+#include "platform/queued_call.h"
 #include "platform/socket.h"
 #include "protocol/console_seal.h"
 #include "protocol/record_codec.h"
@@ -113,7 +114,7 @@ void AgentConnection::Post(LinkEvent event) {
         if (undelivered_-- >= kMaxUndelivered) work_.Set();
         handler(event);
     };
-    QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);
+    QueueCall(this, std::move(deliver));
 }
 
 }  // namespace quorvane::console

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include "platform/address.h"
+#include "platform/queued_call.h"
 
 namespace quorvane::console {
 namespace {
@@ -59,12 +60,9 @@ struct NameResolver::Shared {
         if (!owner) return;
         if (name) name = name->substr(0, kMaxCachedName);
         if (cache) cache(request.address, name.value_or(hostadtoa(request.address)));
-        QMetaObject::invokeMethod(
-            owner,
-            [request = std::move(request), name] {
-                if (request.receiver && request.answer) request.answer(name);
-            },
-            Qt::QueuedConnection);
+        QueueCall(owner, [request = std::move(request), name] {
+            if (request.receiver && request.answer) request.answer(name);
+        });
     }
 };
 

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include "platform/gui/text.h"
+#include "platform/queued_call.h"
 
 namespace quorvane::gui {
 namespace {
@@ -72,10 +73,9 @@ Answer ShowMessageWindow(const MessageBox& message) {
 
     Answer answer = DecliningAnswer(message.buttons);
     if (message.buttons == MessageButtons::Ok) {
-        QMetaObject::invokeMethod(
-            qApp, [message] { RunBox(message); }, Qt::QueuedConnection);
+        QueueCall(qApp, [message] { RunBox(message); });
     } else {
-        QMetaObject::invokeMethod(
+        QueueCall(
             qApp, [&] { answer = RunBox(message); }, Qt::BlockingQueuedConnection);
     }
     return answer;

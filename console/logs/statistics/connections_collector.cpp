@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/queued_call.h"
+
 namespace quorvane::console {
 namespace {
 
@@ -37,8 +39,7 @@ ConnectionsCollector::~ConnectionsCollector() {
 void ConnectionsCollector::ConnectionsCollectorThread() {
     CollectorLink link(params_.key, params_.timeout, stop_);
     if (link.LogIn(params_.agent)) Collect(link);
-    QMetaObject::invokeMethod(
-        this, [this] { busy_ = false; }, Qt::QueuedConnection);
+    QueueCall(this, [this] { busy_ = false; });
 }
 
 void ConnectionsCollector::Collect(CollectorLink& link) {
@@ -78,8 +79,7 @@ bool ConnectionsCollector::StoreEntries(ByteView body, size_t entry_size) const 
 
 void ConnectionsCollector::Post(CollectorEvent event) {
     // The call has its own copy of the handler, under which this object may be destroyed.
-    QMetaObject::invokeMethod(
-        this, [handler = handler_, event] { handler(event); }, Qt::QueuedConnection);
+    QueueCall(this, [handler = handler_, event] { handler(event); });
 }
 
 }  // namespace quorvane::console

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/messages/message_box.h"
 #include "platform/odbc/data_source.h"
+#include "platform/queued_call.h"
 #include "platform/text.h"
 
 namespace quorvane::console {
@@ -118,8 +119,7 @@ void StatisticsBackup::MoveStatisticsFilesThread(const fs::path& aside, const fs
         problem = fmt::format("Cannot write {}: {}.\nThe statistics are kept in {}.", target.native(), ErrorText(errno),
                               aside.native());
     }
-    QMetaObject::invokeMethod(
-        this, [this, problem] { OnMoved(problem); }, Qt::QueuedConnection);
+    QueueCall(this, [this, problem] { OnMoved(problem); });
 }
 
 void StatisticsBackup::OnMoved(const std::string& problem) {

@@ -5,6 +5,7 @@
 #include "console/logs/ui/command_presets.h"
 #include "platform/address.h"
 #include "platform/messages/message_box.h"
+#include "platform/queued_call.h"
 
 namespace quorvane::console {
 namespace {
@@ -18,10 +19,7 @@ template <typename Record>
 LiveGrid<Record>::LiveGrid(GridServices& services)
     : CRecordGrid<Record>(services.database, services.presenter),
       services_(services),
-      intake_(this->Table(), services.presenter, [this] {
-          QMetaObject::invokeMethod(
-              this, [this] { ShowArrivals(); }, Qt::QueuedConnection);
-      }) {}
+      intake_(this->Table(), services.presenter, [this] { QueueCall(this, [this] { ShowArrivals(); }); }) {}
 
 template <typename Record>
 void LiveGrid<Record>::AddNewRecord(const Message& message, const std::string& agent) {

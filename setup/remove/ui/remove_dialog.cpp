@@ -3,6 +3,7 @@
 #include <QTimer>
 
 #include "platform/gui/text.h"
+#include "platform/queued_call.h"
 
 namespace quorvane::setup {
 
@@ -37,8 +38,7 @@ void RemoveDialog::StartStep(size_t index) {
     lines_[index]->setText(gui::ToQString(steps_[index].running_text));
     worker_ = std::jthread([this, index] {
         const bool completed = steps_[index].run();
-        QMetaObject::invokeMethod(
-            this, [=, this] { QTimer::singleShot(pause_, this, [=, this] { EndStep(index, completed); }); });
+        QueueCall(this, [=, this] { QTimer::singleShot(pause_, this, [=, this] { EndStep(index, completed); }); });
     });
 }
 

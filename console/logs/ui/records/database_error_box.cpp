@@ -7,6 +7,7 @@
 
 #include "platform/gui/text.h"
 #include "platform/messages/message_box.h"
+#include "platform/queued_call.h"
 
 namespace quorvane::console {
 
@@ -21,7 +22,7 @@ DatabaseErrorSink QueuedErrorBoxes() {
             ShowDatabaseError(error);
             open->erase(error.message);
         };
-        QMetaObject::invokeMethod(qApp, show, Qt::QueuedConnection);
+        QueueCall(qApp, show);
     };
 }
 
