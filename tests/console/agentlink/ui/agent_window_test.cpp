@@ -318,9 +318,8 @@ TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
         }
         return Result::Ok;
     });
-    const auto start = std::chrono::steady_clock::now();
+    // How long it takes is measured by the benchmarks; a test on a busy machine cannot tell.
     Install(rules);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_THAT(said_, ElementsAre("Are you sure you want to install filter \"OFFICE\" into agent \"gw\"?"));
     EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
