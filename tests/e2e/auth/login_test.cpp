@@ -6,6 +6,7 @@
 #include "auth/client/ui/client_dialog.h"
 #include "platform/files.h"
 #include "platform/keys.h"
+#include "protocol/counters_messages.h"
 #include "protocol/property_messages.h"
 #include "protocol/record_codec.h"
 #include "tests/auth/sample_user.h"
@@ -154,6 +155,14 @@ TEST_F(UserLogin, TheChainOutlastsAnInstallationButNotANewSave) {
 TEST_F(UserLogin, TwentyLoginRequestsASecondHoldUpNoTraffic) {
     Install({SampleUser()});
     EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+    // The same fetches with and without the flood, on the same machine at the same time: an event thread that waited
+    // out each request would hold them for seconds, where they take milliseconds.
+    const auto fetches = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int fetch = 0; fetch < 40; ++fetch) EXPECT_TRUE(TcpEchoes(site_.outside, kServer)) << fetch;
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto calm = fetches();
     const UniqueFd stranger = OpenUdp(kStranger);
     const std::jthread flood([&](const std::stop_token& stop) {
         for (uint32_t counter = 0; !stop.stop_requested(); ++counter) {
@@ -163,11 +172,8 @@ TEST_F(UserLogin, TwentyLoginRequestsASecondHoldUpNoTraffic) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     });
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    // They take a few milliseconds each; a stalled event thread holds them for seconds.
-    const Deadline deadline(std::chrono::seconds(2));
-    for (int fetch = 0; fetch < 40; ++fetch) ASSERT_TRUE(TcpEchoes(site_.outside, kServer)) << fetch;
-    EXPECT_FALSE(deadline.Passed());
+    EXPECT_TRUE(site_.quorvane.Agent().WaitForOutput("Received excess UDP-request !"));
+    EXPECT_LT(fetches(), 5 * calm + std::chrono::seconds(1));
 }
 
 TEST_F(UserLogin, AStrangersIdleSessionsLockNobodyOut) {
