@@ -61,6 +61,22 @@ TEST_F(AgentLife, ANewKeyOutlastsACrashAndTheCommanderPasswordDoesNot) {
     EXPECT_NO_THROW(gateway.Connect("K3y-2024").LogInAsCommander("another one"));
 }
 
+TEST(AgentWithItsDriver, StartsOnceAndAgainAtOnceAfterAKill) {
+    ProtectedSite site;
+    Gateway& gateway = site.quorvane;
+    EXPECT_THAT(gateway.Agent().Output(), HasSubstr("The QUORVANE PROCESSOR (Version 2.20) has started successfully."));
+    EXPECT_EQ(std::filesystem::file_size(gateway.File("IN_QUORV.log")), 256064u);
+    Job second = site.gateway.Start(gateway.File("Vek"), {});
+    EXPECT_EQ(second.Finish(), 1);
+
+    gateway.KillAgent();
+    const auto since = std::chrono::steady_clock::now();
+    gateway.StartAgent();
+    EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(3))
+        << "nothing of the dead one is waited for";
+    EXPECT_NO_THROW(gateway.Commander());
+}
+
 TEST_F(AgentLife, APortInUseFailsTheStart) {
     const struct {
         UniqueFd (*occupy)();

@@ -57,8 +57,10 @@ TEST_F(Addressing, ADialUpLinkLendsNatItsAddress) {
     InstallNat(0);
     EXPECT_TRUE(LeavesFrom(kGatewayOutside));
     gateway.Must("ip address flush morvi0 && ip address add 192.0.2.77/24 dev morvi0");
-    RestartAgent();  // which spares the test the twenty seconds until the next reading
+    const auto since = std::chrono::steady_clock::now();
     EXPECT_TRUE(LeavesFrom(Ipv4(192, 0, 2, 77)));
+    const auto elapsed = std::chrono::steady_clock::now() - since;
+    EXPECT_LT(elapsed, std::chrono::seconds(22)) << "the address is read every 20 seconds";
 }
 
 TEST_F(Addressing, TheArpProcessorAnswersForItsRangesAndStandsInForTheRouter) {

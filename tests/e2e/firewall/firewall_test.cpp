@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "protocol/counters_messages.h"
 #include "protocol/record_codec.h"
 #include "protocol/statistics_messages.h"
@@ -48,6 +50,40 @@ TEST_F(Firewall, AStrategyPassesAndReportsAlsoAfterTheAgentIsKilled) {
     expect_policy();
     EXPECT_THAT(Diagnose("-n"), HasSubstr("\"OFFICE\""));
     EXPECT_TRUE(ComesToShow("-s1", " 100=Permanent"));
+}
+
+TEST_F(Firewall, PropertiesAndTheirListsOutlastTwoKills) {
+    const AgentRule outwards = Outwards(80);
+    ASSERT_EQ(commander->AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, {&outwards, 1})).back(),
+              Reply::NeedMore);
+    const uint32_t receiver = Ipv4(10, 1, 0, 9);
+    properties.monitored_networks = {{Ipv4(10, 1, 0, 0), Ipv4(255, 255, 0, 0)}};
+    properties.limited_hosts.assign(256, {kInside, kInside, 100'000});
+    properties.alert_receivers = {{.address = receiver}};
+    EXPECT_THAT(commander->AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)),
+                ElementsAre(Reply::NeedMore, Reply::NeedMore, Reply::NeedMore, Reply::NotLastPacket, Reply::NeedMore,
+                            Reply::NeedMore, Reply::Ok));
+    // What the console prints, without the time of each line.
+    const auto untimed = [&](std::string_view command) {
+        static const std::regex time("(^|\n)\\d\\d:\\d\\d:\\d\\d ");
+        return std::regex_replace(Diagnose(command), time, "$1");
+    };
+    // Rules, lists and settings, without the frames counted since the last look.
+    const auto tables = [&] {
+        EXPECT_TRUE(ComesToShow("-s1", " 1=Permanent"));
+        const std::string state = untimed("-s1");
+        return state.substr(state.find("Number of rule(s)"));
+    };
+    const std::string rules = untimed("-n");
+    const std::string state = tables();
+    EXPECT_THAT(state, testing::AllOf(HasSubstr("256=LimitHosts"), HasSubstr(" 1=MonitorNet-s")));
+
+    for (int kill = 0; kill < 2; ++kill) {
+        RestartAgent();
+        EXPECT_EQ(untimed("-n"), rules);
+        EXPECT_EQ(tables(), state);
+    }
+    EXPECT_TRUE(TcpEchoes(inside, kWeb));
 }
 
 TEST_F(Firewall, AnAlertRuleIsReportedOnceToObserversAndTheInstalledReceivers) {

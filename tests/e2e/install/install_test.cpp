@@ -1,6 +1,7 @@
 // The installation script, the service and the demo, as an administrator runs them.
 
 #include <csignal>
+#include <iostream>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 #include "common/install_directory.h"
 #include "common/system_keys.h"
 #include "platform/files.h"
+#include "platform/socket.h"
 #include "setup/setupdll/setup_exports.h"
 #include "tests/support/eventually.h"
 #include "tests/support/lab/site.h"
@@ -105,6 +107,28 @@ TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
     EXPECT_EQ(Run("QUORVANE", "-remove").status, 1);
     EXPECT_TRUE(Run("quorvane-services", "shutdown"));
     EXPECT_EQ(ProcessOf("MORVI"), 0);
+}
+
+TEST_F(Installation, TheServiceBringsAKilledAgentBack) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const auto listeners = [&] { return gateway.Must("ss -Hltn 'sport = :1500' | wc -l"); };
+    EXPECT_EQ(listeners(), "1\n");
+    const pid_t killed = ProcessOf("Vek");
+    ASSERT_NE(killed, 0);
+
+    const auto listening = [&] {
+        return bool(inside.In([] { return ConnectTcp({kGatewayInside, kDefaultAgentTcpPort}, kToPass); }));
+    };
+    kill(killed, SIGKILL);
+    const auto since = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Eventually([&] { return !listening(); }));
+    ASSERT_TRUE(Eventually(listening));
+    const auto elapsed = std::chrono::steady_clock::now() - since;
+    EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the service manager looks every 20 seconds";
+    std::cout << "listening again after " << std::chrono::duration_cast<Milliseconds>(elapsed).count() << " ms\n";
+    EXPECT_NE(ProcessOf("Vek"), killed);
+    EXPECT_EQ(listeners(), "1\n");
+    EXPECT_NO_THROW(Commander());
 }
 
 TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
