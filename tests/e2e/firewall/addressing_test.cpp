@@ -1,4 +1,5 @@
 #include <csignal>
+#include <ctime>
 
 #include "platform/files.h"
 #include "protocol/counters_messages.h"
@@ -18,12 +19,14 @@ protected:
         const NatMainSettings settings{
             .network_count = 1, .port_substitution = 1, .networks = {{{Ipv4(192, 0, 2, 0), kInsideNetwork.mask}}}};
         const NatSingleRange range{Ipv4(10, 0, 0, 1), Ipv4(10, 0, 0, 254), global};
-        commander->Ask(Request::LoadNatMainSettings, EncodeNatMainMessage({label, settings}));
-        commander->AskInParts(Request::LoadNatStatics, EncodeNatStaticsMessages(label, {}));
-        commander->AskInParts(Request::LoadNatDynamics, EncodeNatDynamicsMessages(label, {}));
         ASSERT_THAT(
-            commander->AskInParts(Request::LoadNatOneAddresses, EncodeNatOneAddressMessages(label, {&range, 1})),
-            ElementsAre(Reply::Ok));
+            (std::vector{
+                commander->Ask(Request::LoadNatMainSettings, EncodeNatMainMessage({label, settings})).code,
+                commander->AskInParts(Request::LoadNatStatics, EncodeNatStaticsMessages(label, {})).back(),
+                commander->AskInParts(Request::LoadNatDynamics, EncodeNatDynamicsMessages(label, {})).back(),
+                commander->AskInParts(Request::LoadNatOneAddresses, EncodeNatOneAddressMessages(label, {&range, 1}))
+                    .back()}),
+            ElementsAre(Reply::NeedMore, Reply::NeedMore, Reply::NeedMore, Reply::Ok));
     }
 
     bool LeavesFrom(uint32_t address) {
@@ -34,13 +37,20 @@ protected:
 
 TEST_F(Addressing, NatHidesTheInsideAlsoAfterDriverAndAgentStartAgain) {
     Start();
+    const auto installed = static_cast<uint32_t>(std::time(nullptr));
     InstallNat(kGatewayOutside);
+    EXPECT_EQ(std::filesystem::file_size(quorvane->File("OFFICENE.nat")), 4920u);
+    const auto counters = [&] {
+        return Decoded(DecodeNatCountersReply, commander->Ask(Request::GetNatCounters).body).value();
+    };
     ASSERT_TRUE(TcpEchoes(inside, kWeb));
     EXPECT_EQ(web.Peers().back().address, kGatewayOutside);
-    const NatCountersReply counters =
-        Decoded(DecodeNatCountersReply, commander->Ask(Request::GetNatCounters).body).value();
-    EXPECT_EQ(counters.strategy.name, "OFFICENE");
-    EXPECT_GT(counters.translated, 0u);
+    const NatCountersReply first = counters();
+    EXPECT_EQ(first.strategy.name, "OFFICENE");
+    EXPECT_NEAR(first.strategy.installed, installed, 2);
+    EXPECT_GT(first.translated, 0u);
+    ASSERT_TRUE(TcpEchoes(inside, kWeb));
+    EXPECT_GT(counters().translated, first.translated);
     EXPECT_TRUE(ComesToShow("-s2", " 1=OneAddress_IP-pairs"));
 
     quorvane->KillAgent();

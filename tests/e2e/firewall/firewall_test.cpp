@@ -1,5 +1,8 @@
 #include <regex>
 
+#include "platform/files.h"
+#include "platform/installation.h"
+#include "platform/program_names.h"
 #include "protocol/counters_messages.h"
 #include "protocol/record_codec.h"
 #include "protocol/statistics_messages.h"
@@ -87,9 +90,13 @@ TEST_F(Firewall, PropertiesAndTheirListsOutlastTwoKills) {
 }
 
 TEST_F(Firewall, AnAlertRuleIsReportedOnceToObserversAndTheInstalledReceivers) {
+    std::filesystem::create_symlink(ExecutableDir() / "alert_client_stub",
+                                    quorvane->File(ProgramFileName(Program::AlertClient)));
+    RestartAgent();  // which starts the site's alert client
     const EchoServer telnet(outside, 23);
     const UniqueFd receiver = outside.In([] { return OpenUdp({kOutside, kDefaultAgentUdpPort}); });
     Manager observer = quorvane->Session(Role::Observer);
+    Manager statistics = quorvane->Session(Role::StatisticsReceiver);
     AgentRule watched = Outwards(23);
     watched.action |= kActionAlert;
     properties.alert_receivers = {{.address = kOutside}};
@@ -97,14 +104,39 @@ TEST_F(Firewall, AnAlertRuleIsReportedOnceToObserversAndTheInstalledReceivers) {
     for (const uint32_t client : {kInside, kInside, kSecondInside})
         EXPECT_TRUE(TcpEchoes(inside, {kOutside, 23}, 10, {client}));
 
-    std::vector<uint32_t> clients;
-    while (clients.size() < 2) {
-        const AlertRecord alert = observer.NextAlert();
-        if (alert.destination_port == 23) clients.push_back(alert.source);
-    }
-    EXPECT_THAT(clients, ElementsAre(kInside, kSecondInside));
-    EXPECT_EQ(WaitReadable(receiver.Get(), kToPass), IoResult::Done);
-    EXPECT_EQ(AwaitEvent(LogId::AlertSent).misc, 12);
+    // The second host's alert comes last; before it, one of the first host's two connections.
+    const auto sources = [](const std::function<AlertRecord()>& next) {
+        std::vector<uint32_t> found;
+        for (AlertRecord alert; alert.source != kSecondInside;) {
+            alert = next();
+            if (alert.destination_port == 23) found.push_back(alert.source);
+        }
+        return found;
+    };
+    EXPECT_THAT(sources([&] { return observer.NextAlert(); }), ElementsAre(kInside, kSecondInside));
+    EXPECT_THAT(sources([&] {
+                    Bytes frame(200);
+                    EXPECT_EQ(WaitReadable(receiver.Get(), kToPass), IoResult::Done);
+                    frame.resize(ReceiveDatagram(receiver.Get(), frame).value().size);
+                    const Bytes body = UnsealMessageBySlot(frame, std::nullopt, kManagerSlot).message.body;
+                    return Decoded(DecodeAlertRecord, body).value_or(AlertRecord{.source = kSecondInside});
+                }),
+                ElementsAre(kInside, kSecondInside));
+    const std::filesystem::path piped = quorvane->Root() / "alerts";
+    EXPECT_TRUE(
+        Eventually([&] { return FileExists(piped) && std::filesystem::file_size(piped) == 2 * AlertRecord::kSize; }));
+    std::vector<LogRecord> sent;
+    const auto fetch_sent = [&] {
+        for (const LogRecord& event : commander->FetchLog())
+            if (event.id == LogId::AlertSent) sent.push_back(event);
+        return sent.size();
+    };
+    EXPECT_TRUE(Eventually([&] { return fetch_sent() >= 2; }));
+    EXPECT_EQ(fetch_sent(), 2u);
+    EXPECT_THAT(sent, testing::Each(testing::Field(&LogRecord::misc, 12)));
+
+    statistics.Ask(Request::GetFwCounters);
+    EXPECT_EQ(statistics.AlertsSetAside(), 0u);
 }
 
 TEST_F(Firewall, TemporaryRulesAndSuspensionTakeEffectAtOnce) {
