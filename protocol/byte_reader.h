@@ -28,7 +28,6 @@ public:
     uint8_t U8() { return Little<uint8_t>(); }
     uint16_t U16() { return Little<uint16_t>(); }
     uint32_t U32() { return Little<uint32_t>(); }
-    uint64_t U64() { return Little<uint64_t>(); }
     int16_t I16() { return static_cast<int16_t>(U16()); }
     int32_t I32() { return static_cast<int32_t>(U32()); }
     uint16_t BigU16() { return __builtin_bswap16(U16()); }

@@ -14,7 +14,6 @@ public:
     ByteWriter& U8(uint8_t value) { return Little(value); }
     ByteWriter& U16(uint16_t value) { return Little(value); }
     ByteWriter& U32(uint32_t value) { return Little(value); }
-    ByteWriter& U64(uint64_t value) { return Little(value); }
     ByteWriter& I16(int16_t value) { return U16(static_cast<uint16_t>(value)); }
     ByteWriter& I32(int32_t value) { return U32(static_cast<uint32_t>(value)); }
     ByteWriter& BigU16(uint16_t value) { return U16(__builtin_bswap16(value)); }

@@ -278,13 +278,6 @@ Result ObjectStore::SetNumber(std::string_view section, std::string_view key, in
     return SetSetting(section, key, std::to_string(value));
 }
 
-Result ObjectStore::DeleteSetting(std::string_view section, std::string_view key) {
-    return Change([&] {
-        contents_.file.Remove(section, key);
-        return Result::Ok;
-    });
-}
-
 int ObjectStore::GetStoreVersion() const {
     std::string digits = GetSetting(kVersionSection, kVersionKey).value_or("");
     digits.erase(0, kVersionPrefix.size());

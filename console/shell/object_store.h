@@ -84,7 +84,6 @@ public:
     int64_t GetNumber(std::string_view section, std::string_view key, int64_t fallback) const;
     Result SetSetting(std::string_view section, std::string_view key, std::string_view value);
     Result SetNumber(std::string_view section, std::string_view key, int64_t value);
-    Result DeleteSetting(std::string_view section, std::string_view key);
 
     // 22 for "VERSION_2.2"; 0 for a store that was never converted.
     int GetStoreVersion() const;

@@ -59,7 +59,6 @@ protected:
 
     QPushButton* OkButton() const { return buttons_->button(QDialogButtonBox::Ok); }
     QPushButton* CancelButton() const { return buttons_->button(QDialogButtonBox::Cancel); }
-    void SetHelpSection(QString help) { help_ = std::move(help); }
 
 private:
     void FocusFirstField();

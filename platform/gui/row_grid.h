@@ -50,10 +50,8 @@ public:
     explicit CellGrid(const std::vector<GridColumn>& columns, QWidget* parent = nullptr);
 
     int RowCount() const { return cells_.rowCount(); }
-    void SetRowCount(int rows) { cells_.setRowCount(rows); }
     void InsertRow(int row, const QStringList& texts = {});
     void AppendRow(const QStringList& texts = {}) { InsertRow(RowCount(), texts); }
-    void RemoveRow(int row) { cells_.removeRow(row); }
 
     QString CellText(int row, int column) const { return cells_.index(row, column).data().toString(); }
     void SetCellText(int row, int column, const QString& text);
