@@ -146,7 +146,10 @@ TEST_F(DriverOnCard, GivesAHostBehindOneAddressADatagramWhoseFragmentsComeLastFi
     EXPECT_EQ(std::string(AsText(ByteView(received).first(answer.size))), data);
     std::vector<NatEventType> held;
     for (const NatEventRecord& record : driver->NatEvents().records) held.push_back(record.type);
-    std::erase_if(held, [](NatEventType type) { return type == NatEventType::DestinationTranslated; });
+    // The outside host refuses the opening datagram, and its error may be reported only now.
+    std::erase_if(held, [](NatEventType type) {
+        return type == NatEventType::DestinationTranslated || type == NatEventType::InboundIcmpError;
+    });
     EXPECT_THAT(held, ElementsAre(NatEventType::FragmentHeld, NatEventType::FragmentHeld,
                                   NatEventType::FragmentReleased, NatEventType::FragmentReleased));
 }
