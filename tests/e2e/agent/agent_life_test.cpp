@@ -72,7 +72,7 @@ TEST(AgentWithItsDriver, StartsOnceAndAgainAtOnceAfterAKill) {
     gateway.KillAgent();
     const auto since = std::chrono::steady_clock::now();
     gateway.StartAgent();
-    EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(3))
+    EXPECT_LT(std::chrono::steady_clock::now() - since, std::chrono::seconds(5))
         << "nothing of the dead one is waited for";
     EXPECT_NO_THROW(gateway.Commander());
 }

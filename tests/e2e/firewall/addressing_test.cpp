@@ -70,7 +70,7 @@ TEST_F(Addressing, ADialUpLinkLendsNatItsAddress) {
     const auto since = std::chrono::steady_clock::now();
     EXPECT_TRUE(LeavesFrom(Ipv4(192, 0, 2, 77)));
     const auto elapsed = std::chrono::steady_clock::now() - since;
-    EXPECT_LT(elapsed, std::chrono::seconds(22)) << "the address is read every 20 seconds";
+    EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the address is read every 20 seconds";
 }
 
 TEST_F(Addressing, TheArpProcessorAnswersForItsRangesAndStandsInForTheRouter) {

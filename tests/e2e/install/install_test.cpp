@@ -1,7 +1,6 @@
 // The installation script, the service and the demo, as an administrator runs them.
 
 #include <csignal>
-#include <iostream>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -125,7 +124,6 @@ TEST_F(Installation, TheServiceBringsAKilledAgentBack) {
     ASSERT_TRUE(Eventually(listening));
     const auto elapsed = std::chrono::steady_clock::now() - since;
     EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the service manager looks every 20 seconds";
-    std::cout << "listening again after " << std::chrono::duration_cast<Milliseconds>(elapsed).count() << " ms\n";
     EXPECT_NE(ProcessOf("Vek"), killed);
     EXPECT_EQ(listeners(), "1\n");
     EXPECT_NO_THROW(Commander());
