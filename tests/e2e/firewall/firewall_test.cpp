@@ -202,7 +202,8 @@ TEST_F(Firewall, AHandshakeThatIsNeverCompletedIsReported) {
     const AlertRecord alert = commander->NextAlert();
     EXPECT_EQ(alert.id, AlertId::SynAttack);
     EXPECT_THAT((std::array{alert.source_port, alert.destination_port}), Contains(25));
-    AwaitEvent(LogId::SynAttack);
+    const LogRecord event = AwaitEvent(LogId::SynAttack);
+    EXPECT_THAT((std::array{event.source_port, event.destination_port}), Contains(25)) << "not the completed one";
 }
 
 TEST_F(Firewall, ATransferShowsInConnectionsAndStatisticsAlsoAfterARestart) {
