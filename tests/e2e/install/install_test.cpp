@@ -126,7 +126,15 @@ TEST_F(Installation, TheServiceBringsAKilledAgentBack) {
     EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the service manager looks every 20 seconds";
     EXPECT_NE(ProcessOf("Vek"), killed);
     EXPECT_EQ(listeners(), "1\n");
-    EXPECT_NO_THROW(Commander());
+    // It listens before its start is complete, and until then turns managers away.
+    EXPECT_TRUE(Eventually([&] {
+        try {
+            Commander();
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    }));
 }
 
 TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
