@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdlib>
+
 #include <gmock/gmock.h>
 
 #include "protocol/property_messages.h"
@@ -36,11 +38,23 @@ protected:
         LogIn();
     }
 
-    void Install(const std::vector<AgentRule>& rules) {
-        ASSERT_EQ(commander->AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, rules)).back(),
-                  Reply::NeedMore);
-        ASSERT_EQ(commander->AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).back(),
-                  Reply::Ok);
+    // The last replies to a strategy's rules and to its properties.
+    std::pair<Reply, Reply> SendStrategy(const std::vector<AgentRule>& rules) {
+        const Reply filter =
+            commander->AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, rules)).back();
+        return {filter, commander->AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).back()};
+    }
+
+    bool Installs(const std::vector<AgentRule>& rules) {
+        return SendStrategy(rules) == std::pair(Reply::NeedMore, Reply::Ok);
+    }
+
+    void Install(const std::vector<AgentRule>& rules) { ASSERT_TRUE(Installs(rules)); }
+
+    // A number that a longer run may set in the environment.
+    static int FromEnvironment(const char* name, int fallback) {
+        const char* asked = std::getenv(name);
+        return asked ? std::atoi(asked) : fallback;
     }
 
     static AgentRule Outwards(uint16_t port) {

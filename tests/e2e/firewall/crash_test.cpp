@@ -1,4 +1,3 @@
-#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -27,17 +26,10 @@ protected:
         ASSERT_EQ(Open(), std::vector<uint16_t>{kFirstPort});
     }
 
-    static int Count() {
-        const char* asked = std::getenv("QUORVANE_CRASHES");
-        return asked ? std::atoi(asked) : kDefaultCrashes;
-    }
-
     // Sends a strategy, and gives up quietly when the agent goes away under it.
     void TryToInstall(uint16_t port) {
         try {
-            const std::vector<AgentRule> rules = {Outwards(port)};
-            commander->AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, rules));
-            commander->AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties));
+            SendStrategy({Outwards(port)});
         } catch (const std::exception&) {
         }
     }
@@ -68,7 +60,7 @@ TEST_F(Crashes, NeverOpenMoreThanTheOldOrTheNewStrategyAndDamageNoFile) {
     std::bernoulli_distribution driver_dies(0.5);
     uint16_t in_force = kFirstPort;
 
-    const int crashes = Count();
+    const int crashes = FromEnvironment("QUORVANE_CRASHES", kDefaultCrashes);
     for (int crash = 0; crash < crashes && !HasFailure(); ++crash) {
         const bool driver = driver_dies(random);
         const auto delay = std::chrono::milliseconds(delay_ms(random));

@@ -50,15 +50,6 @@ protected:
         return files;
     }
 
-    bool Installs(uint16_t port) {
-        const std::vector<AgentRule> rules = {Outwards(port)};
-        const Reply filter =
-            commander->AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, rules)).back();
-        const Reply properties_reply =
-            commander->AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).back();
-        return filter == Reply::NeedMore && properties_reply == Reply::Ok;
-    }
-
     const EchoServer telnet{outside, 23};
 };
 
@@ -67,14 +58,14 @@ TEST_F(FullDisk, AnInstallationThatCannotBeSavedFailsAndChangesNothing) {
     ASSERT_THAT(before, Contains(testing::Key("MXFilt.flc")));
     Fill();
 
-    EXPECT_FALSE(Installs(23));
+    EXPECT_FALSE(Installs({Outwards(23)}));
     EXPECT_TRUE(TcpEchoes(inside, kWeb));
     EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 23}));
     EXPECT_EQ(SavedFiles(), before);
 
     // With room again, the same installation succeeds and outlives a crash.
     fs::remove(quorvane->File("filler"));
-    EXPECT_TRUE(Installs(23));
+    EXPECT_TRUE(Installs({Outwards(23)}));
     RestartAgent();
     EXPECT_TRUE(TcpEchoes(inside, {kOutside, 23}));
     EXPECT_TRUE(TcpIsDropped(inside, kWeb));

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <set>
 
@@ -72,8 +71,7 @@ protected:
     }
 
     static std::chrono::seconds Length() {
-        const char* asked = std::getenv("QUORVANE_SOAK_SECONDS");
-        return std::chrono::seconds(asked ? std::atoi(asked) : kDefaultSeconds);
+        return std::chrono::seconds(FromEnvironment("QUORVANE_SOAK_SECONDS", kDefaultSeconds));
     }
 
     void Round() {
