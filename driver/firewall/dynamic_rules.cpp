@@ -47,6 +47,7 @@ bool ExpectsAnswer(const FwEventRecord& record) {
 }  // namespace
 
 void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
+    first_refresh_of_frame_ = matched.IsDynamic() ? matched.last_use : refreshes_ + 1;
     const Origin origin{AnswerCopy(matched.record, record.frame), matched.IsDynamic() ? matched.parent_id : matched.id};
     const RuleEntry* control = nullptr;
     if (matched.IsDynamic()) {
@@ -151,6 +152,7 @@ bool DynamicRules::OpenServicePort(const Origin& origin, uint16_t protocol, Endp
 
 RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way) {
     RuleEntry* entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
+    if (entry == nullptr && MakeRoom()) entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
     if (entry == nullptr) {
         ++counters_.dynamic_rules_not_made;
         return nullptr;
@@ -162,10 +164,29 @@ RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t p
     return entry;
 }
 
+// A full table would otherwise be anyone's to fill: answers to forged sources would keep out those to the inside's
+// own connections. The dynamic rule idle longest makes way, as it would soonest expire.
+bool DynamicRules::MakeRoom() {
+    const RuleEntry* idlest = nullptr;
+    table_.Dynamic().FromLast([&](const RuleEntry& entry) {
+        const bool in_use = entry.last_use >= first_refresh_of_frame_;  // by the frame that wants the room
+        if (!in_use && (idlest == nullptr || entry.last_use < idlest->last_use)) idlest = &entry;
+    });
+    if (idlest == nullptr) return false;
+    // Room for the answer rule's record and the frame's own.
+    if (events_.Room() > 2) FwExpireRule(*idlest);
+    table_.RemoveDynamicRules([&](const RuleEntry& entry) { return &entry == idlest; });
+    return true;
+}
+
 void DynamicRules::FwRefreshTimer(RuleEntry& entry) {
     if (!entry.IsDynamic()) return;
     entry.idle_ticks = params_.idle_seconds / kSecondsPerTick + 1;
-    if (RuleEntry* tied = table_.Dynamic().TiedTo(entry)) tied->idle_ticks = entry.idle_ticks;
+    entry.last_use = ++refreshes_;
+    if (RuleEntry* tied = table_.Dynamic().TiedTo(entry)) {
+        tied->idle_ticks = entry.idle_ticks;
+        tied->last_use = entry.last_use;
+    }
 }
 
 void DynamicRules::Age() {

@@ -43,6 +43,7 @@ private:
     bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
                          RulePorts client_ports, Way from_service, const RuleEntry* control);
     RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way);
+    bool MakeRoom();
     bool IsSolicited(const FrameInfo& info);
     void FwExpireRule(const RuleEntry& entry);
 
@@ -50,6 +51,8 @@ private:
     FwEventQueue& events_;
     const FwParams& params_;
     FwCounters& counters_;
+    uint64_t refreshes_ = 0;
+    uint64_t first_refresh_of_frame_ = 0;
 };
 
 }  // namespace quorvane::driver

@@ -5,8 +5,8 @@
 namespace quorvane::driver {
 namespace {
 
-// The frame's own, an answer rule's and the half-open tracker's.
-constexpr size_t kMaxRecordsPerFrame = 3;
+// The frame's own, an answer rule's, that of the rule that made room for it and the half-open tracker's.
+constexpr size_t kMaxRecordsPerFrame = 4;
 
 ByteView ReportedPayload(const Frame& frame) {
     const ByteView payload = frame.Payload();
@@ -75,10 +75,11 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
     }
     if (const RuleEntry* tied = rules_.Dynamic().TiedTo(*entry)) record.rule_id = tied->id;
     record.action = ApplyEncryption(frame, entry->record);
+    // First, so that the rules made for the frame do not take its place.
+    dynamic_rules_.FwRefreshTimer(*entry);
     if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
         dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
     }
-    dynamic_rules_.FwRefreshTimer(*entry);
 }
 
 RuleMatch Firewall::DecidingRule(const Frame& frame) {

@@ -260,13 +260,25 @@ TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {
     LocalDriver driver;
     driver.Load(FwParams{.refuse_when_queue_full = 0});
     const Bytes id = ByteWriter().U16(driver.AddRule(kInsideToAnywhere, kIoctlFwAddTempRule)).Take();
-    for (uint16_t port = 1; port <= 2000; ++port) ASSERT_THAT(driver.Out(Tcp({kInside, port}, kServer)), SizeIs(1));
-    EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 1);
+    for (uint16_t port = 1; port <= 2000; ++port) {
+        ASSERT_THAT(driver.Out(Tcp({kInside, port}, kServer)), SizeIs(1));
+        if (port == 1000) Expect(driver, {In(Tcp(kServer, {kInside, 1})).Passes()});
+    }
+    // The rule idle longest made way for the last.
+    EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 0);
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), SizeIs(1999));
+    Expect(driver, {In(Tcp(kServer, {kInside, 2})).IsDropped(), In(Tcp(kServer, {kInside, 1})).Passes(),
+                    In(Tcp(kServer, {kInside, 2000})).Passes()});
     EXPECT_THROW(driver.AddRule(kPassAll), std::runtime_error);
 
     EXPECT_EQ(driver.Call(kIoctlFwRemoveTempRule, id, 2), id);
     EXPECT_THAT(driver.Rules(RuleListType::Dynamic), IsEmpty());
     EXPECT_FALSE(driver.Call(kIoctlFwRemoveTempRule, id, 2));
+
+    // Strategy rules never make way.
+    for (size_t rule = 0; rule < kMaxFwRules; ++rule) driver.AddRule(kInsideToAnywhere);
+    Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
+    EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 1);
 }
 
 TEST(DynamicRules, FollowAnFtpSession) {

@@ -41,17 +41,20 @@ protected:
         return driver.emplace(gateway);
     }
 
-    // Puts a frame on the outer wire as it stands, but addressed to the gateway's card.
-    void SendFromOutside(const Bytes& frame) {
+    // Puts frames on the outer wire as they stand, but addressed to the gateway's card.
+    void SendFromOutside(const std::vector<Bytes>& frames) {
         const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
-        const Bytes addressed = Patched(frame, 0, ToBytes(card));
         const Host::Visit visit(outside);
         const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
         const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex("eth0"))};
-        ASSERT_GT(sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                         sizeof to),
-                  0);
+        for (const Bytes& frame : frames) {
+            const Bytes addressed = Patched(frame, 0, ToBytes(card));
+            ASSERT_GT(sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                             sizeof to),
+                      0);
+        }
     }
+    void SendFromOutside(const Bytes& frame) { SendFromOutside(std::vector<Bytes>{frame}); }
 
     void ShareOneAddress() {
         driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
@@ -170,6 +173,30 @@ TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
         ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.dropped > before.inbound.dropped; }));
         EXPECT_TRUE(TcpIsDropped(outside, {address, 22}, {kOutside, 4444})) << hostadtoa(address);
     }
+}
+
+// Forged sources fill the rule table with the answers of a public server; the inside's own answers must find room.
+TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
+    const EchoServer shell(inside, 22), web(outside, 80);
+    Protect().AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(22), .action = kActionPass});
+    driver->AddRule(kInsideToAnywhere);
+    uint16_t port = 1024;
+    const auto flood_until_full = [&] {
+        for (int burst = 0; burst < 60 && driver->Rules(RuleListType::Dynamic).size() < kMaxFwRules - 2; ++burst) {
+            std::vector<Bytes> syns;
+            for (int i = 0; i < 100; ++i, ++port) {
+                syns.push_back(Tcp({Ipv4(192, 0, 2, 100 + i), port}, {kInside, 22}, {.flags = kTcpSyn}));
+            }
+            SendFromOutside(syns);
+        }
+    };
+    for (int round = 0; round < 3; ++round) {
+        flood_until_full();
+        ASSERT_EQ(driver->Rules(RuleListType::Dynamic).size(), kMaxFwRules - 2);
+        EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80})) << "round " << round;
+    }
+    EXPECT_EQ(driver->FirewallCounts().dynamic_rules_not_made, 0);
 }
 
 // The servers that an inside client visits may answer what they like: here they send back what the client sent.
