@@ -36,7 +36,7 @@ void RuleList::NoteChange() {
 
 RuleMatch RuleList::Search(const FrameInfo& info, TimeOfDay now) {
     if (entries_.empty()) return {};
-    const Question question{edition_, Flow::Of(info), info.protocol, now};
+    const Question question{edition_, Flow::Of(info), info.protocol, info.PortsValid(), now};
     Memo& memo = memos_[HashOf(question.flow) % memos_.size()];
     if (memo.question != question) memo = {question, Walk(info, now)};
     return memo.answer;

@@ -32,12 +32,16 @@ public:
 
     RuleMatch Search(const FrameInfo& info, TimeOfDay now);
 
+    // The same, without the memo.
+    RuleMatch Walk(const FrameInfo& info, TimeOfDay now);
+
 private:
-    // All that the outcome of a walk depends on.
+    // All that the outcome of a walk depends on: the frame's ports count only when it has them.
     struct Question {
         uint64_t edition = 0;
         Flow flow;
         uint16_t protocol = 0;
+        bool ports_valid = false;
         TimeOfDay now;
 
         bool operator==(const Question&) const = default;
@@ -47,7 +51,6 @@ private:
         RuleMatch answer;
     };
 
-    RuleMatch Walk(const FrameInfo& info, TimeOfDay now);
     void NoteChange();
 
     std::vector<RuleEntry> entries_;

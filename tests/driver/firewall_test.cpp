@@ -125,6 +125,54 @@ TEST(Firewall, DecidesAsAPlainWalkOfItsListsWould) {
     }
 }
 
+// The tunnel check walks the list for the datagram that an ICMP error quotes, which has no ports when it is a later
+// fragment. A frame of the same ends that has ports must not be decided by that walk.
+TEST(Firewall, RemembersAWalkOnlyForFramesThatItFits) {
+    LocalDriver driver;
+    driver.AddRule(
+        {.source = RuleAddresses::Network(Ipv4(172, 16, 0, 0), 0xFFFF0000), .action = kActionPass | kActionEncrypt});
+    driver.AddRule({.protocol = kProtocolTcp, .destination_ports = RulePorts::Only(80), .action = kActionPass});
+    driver.AddRule({.protocol = kProtocolIcmp, .action = kActionPass, .answer_rule = 0});
+    const Bytes later_fragment = Patched(Ip(kOutside, kInside, kProtocolTcp, Bytes(8)), 14 + 6, {0x00, 0x10});
+    Expect(driver, {Out(Icmp(kInside, kOutside, kUnreachable, 0, DatagramOf(later_fragment))).Passes(),
+                    In(Tcp({kOutside, 0}, {kInside, 0})).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSource | kReasonDestinationPort | kReasonProtocol);
+}
+
+// For frames with and without ports, of every protocol and across the edges of time windows.
+TEST(RuleList, RemembersWhatAPlainWalkWouldFind) {
+    std::mt19937 random(7);
+    const auto below = [&](unsigned limit) { return static_cast<uint16_t>(random() % limit); };
+    const uint16_t protocols[] = {0, kProtocolIcmp, kProtocolTcp, kProtocolUdp, kProtocolIpsec};
+    const uint16_t times[] = {RuleTime(0, 0), RuleTime(5, 59), RuleTime(6, 0), RuleTime(22, 0), RuleTime(23, 59)};
+    driver::RuleList list;
+    for (uint16_t id = 1; id <= 40; ++id) {
+        const uint16_t port = below(4);
+        driver::RuleEntry entry{.id = id};
+        entry.record.rule = {.source = RuleAddresses::Range(kInside, kInside + below(2)),
+                             .protocol = protocols[below(4)],
+                             .source_ports = below(2) != 0 ? RulePorts{} : RulePorts{port, port},
+                             .destination_ports = {port, static_cast<uint16_t>(port + below(2))},
+                             .start_time = times[below(5)],
+                             .end_time = times[below(5)],
+                             .action = kActionPass,
+                             .days = static_cast<uint16_t>(below(2) != 0 ? kEveryDay : 0x3E)};
+        list.Add(entry, driver::ListEnd::Tail);
+    }
+    for (int frame = 0; frame < 20000; ++frame) {
+        FrameInfo info{.source = kInside + below(3),
+                       .destination = kOutside,
+                       .source_port = below(4),
+                       .destination_port = below(5),
+                       .protocol = protocols[1 + below(4)],
+                       .flags = static_cast<uint8_t>(below(2) != 0 ? kFramePortsValid : 0)};
+        const driver::TimeOfDay now{static_cast<uint16_t>(times[below(5)] + below(2)), static_cast<uint8_t>(below(7))};
+        const driver::RuleMatch remembered = list.Search(info, now), walked = list.Walk(info, now);
+        ASSERT_EQ(std::pair(remembered.entry, remembered.reasons), std::pair(walked.entry, walked.reasons))
+            << "frame " << frame;
+    }
+}
+
 TEST(Firewall, KeepsItsListsInOrder) {
     LocalDriver driver;
     const auto port_rule = [](uint16_t port) { return AgentRule{.destination_ports = {port, 0}, .action = 4}; };
