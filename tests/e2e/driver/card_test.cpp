@@ -42,9 +42,12 @@ protected:
     }
 
     // Puts frames on the outer wire as they stand, but addressed to the gateway's card.
-    void SendFromOutside(const std::vector<Bytes>& frames) {
-        const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
-        const Host::Visit visit(outside);
+    void SendFromOutside(const std::vector<Bytes>& frames) { SendToGateway(outside, kFilteredCard, frames); }
+    void SendFromOutside(const Bytes& frame) { SendFromOutside(std::vector<Bytes>{frame}); }
+
+    void SendToGateway(const Host& host, const std::string& gateway_card, const std::vector<Bytes>& frames) {
+        const MacAddress card = gateway.In([&] { return Netlink().RequireCard(gateway_card).hardware; });
+        const Host::Visit visit(host);
         const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
         const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex("eth0"))};
         for (const Bytes& frame : frames) {
@@ -54,7 +57,6 @@ protected:
                       0);
         }
     }
-    void SendFromOutside(const Bytes& frame) { SendFromOutside(std::vector<Bytes>{frame}); }
 
     void ShareOneAddress() {
         driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
@@ -197,6 +199,21 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
         EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80})) << "round " << round;
     }
     EXPECT_EQ(driver->FirewallCounts().dynamic_rules_not_made, 0);
+}
+
+// The tunnel check looks for the rule of the datagram that an ICMP error quotes; for a later fragment that has no
+// ports. A frame of the same ends with ports must not be decided by that look.
+TEST_F(DriverOnCard, DecidesAFrameByItsOwnPortsAfterAnErrorAboutAFragment) {
+    Protect().AddRule(
+        {.source = RuleAddresses::Network(Ipv4(172, 16, 0, 0), 0xFFFF0000), .action = kActionPass | kActionEncrypt});
+    driver->AddRule({.protocol = kProtocolTcp, .destination_ports = RulePorts::Only(80), .action = kActionPass});
+    driver->AddRule({.protocol = kProtocolIcmp, .action = kActionPass, .answer_rule = 0});
+    const Bytes later_fragment = Patched(Ip(kOutside, kInside, kProtocolTcp, Bytes(8)), 14 + 6, {0x00, 0x10});
+    SendToGateway(inside, "eth0", {Icmp(kInside, kOutside, kUnreachable, 0, DatagramOf(later_fragment))});
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed == 1; }));
+    SendFromOutside(Tcp({kOutside, 0}, {kInside, 0}));
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.examined == 1; }));
+    EXPECT_EQ(driver->FirewallCounts().inbound.dropped, 1);
 }
 
 // The servers that an inside client visits may answer what they like: here they send back what the client sent.
