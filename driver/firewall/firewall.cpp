@@ -83,13 +83,17 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
 }
 
 RuleMatch Firewall::DecidingRule(const Frame& frame) {
-    const RuleMatch match = rules_.Match(frame.info, time_of_day_);
+    RuleMatch match = rules_.Search(frame.info, time_of_day_);
     const uint16_t action = match.entry != nullptr ? match.entry->record.rule.action : params_.default_action;
     const bool leaves_in_the_clear =
         frame.info.direction == Direction::Outbound && Passes(action) && (action & kActionEncrypt) == 0;
-    if (!leaves_in_the_clear) return match;
-    RuleEntry* encrypting = OverridingEncryptRule(rules_, frame, match.entry, time_of_day_);
-    return encrypting != nullptr ? RuleMatch{.entry = encrypting} : match;
+    if (leaves_in_the_clear) {
+        if (RuleEntry* encrypting = OverridingEncryptRule(rules_, frame, match.entry, time_of_day_)) {
+            match = {.entry = encrypting};
+        }
+    }
+    rules_.CountDecision(match);
+    return match;
 }
 
 // An encrypt rule passes a frame only into a tunnel or out of one. Returns the action that is applied.

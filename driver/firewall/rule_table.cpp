@@ -59,16 +59,14 @@ void RuleTable::SortByHits() {
     strategy_.SortByHits();
 }
 
-RuleMatch RuleTable::Match(const FrameInfo& info, TimeOfDay now) {
-    const RuleMatch match = Search(info, now);
+void RuleTable::CountDecision(const RuleMatch& decision) {
     ++searches_;
-    if (match.entry != nullptr) {
-        ++match.entry->hits;
-        match.entry->matched_in = searches_;
+    if (decision.entry != nullptr) {
+        ++decision.entry->hits;
+        decision.entry->matched_in = searches_;
     } else {
         last_vain_search_ = searches_;
     }
-    return match;
 }
 
 RuleMatch RuleTable::Search(const FrameInfo& info, TimeOfDay now) {

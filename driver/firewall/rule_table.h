@@ -30,9 +30,11 @@ public:
     void Clear();
     void SortByHits();
 
-    // The first match among the temporary, then the dynamic, then the strategy rules; it counts as a hit.
-    RuleMatch Match(const FrameInfo& info, TimeOfDay now);
-    RuleMatch Search(const FrameInfo& info, TimeOfDay now);  // the same, uncounted
+    // The first match among the temporary, then the dynamic, then the strategy rules.
+    RuleMatch Search(const FrameInfo& info, TimeOfDay now);
+
+    // The rule that decided a frame, which may be another than the first match, has a hit.
+    void CountDecision(const RuleMatch& decision);
 
     RuleList& Strategy() { return strategy_; }
     DynamicList& Dynamic() { return dynamic_; }

@@ -173,6 +173,24 @@ TEST(RuleList, RemembersWhatAPlainWalkWouldFind) {
     }
 }
 
+// An answer rule may match an outbound frame first that an encrypt rule above its parent sends into the tunnel.
+TEST(Firewall, CountsTheHitForTheRuleThatDecides) {
+    LocalDriver driver;
+    const uint16_t encrypting = driver.AddRule({.source = RuleAddresses::Host(kInside),
+                                                .destination = RuleAddresses::Host(kOutside),
+                                                .action = kActionPass | kActionEncrypt});
+    driver.AddRule({.destination = RuleAddresses::Host(kInside), .action = kActionPass});
+    Expect(driver, {In(Tcp(kServer, kClient)).Passes()});
+    ASSERT_THAT(driver.Out(Tcp(kClient, kServer)), IsEmpty()) << "taken into the tunnel";
+    const auto marks = [&](RuleListType list) {
+        return Column(driver.Rules(list),
+                      [](const FwRuleImage& rule) { return std::tuple(rule.id, rule.hits, rule.matched_last_time); });
+    };
+    EXPECT_THAT(marks(RuleListType::Strategy), ElementsAre(std::tuple(encrypting, 1, true), std::tuple(2, 1, true)));
+    // The encrypt rule's answer rule, and the answer rule that it overrode.
+    EXPECT_THAT(marks(RuleListType::Dynamic), ElementsAre(std::tuple(4, 0, false), std::tuple(3, 0, false)));
+}
+
 TEST(Firewall, KeepsItsListsInOrder) {
     LocalDriver driver;
     const auto port_rule = [](uint16_t port) { return AgentRule{.destination_ports = {port, 0}, .action = 4}; };
