@@ -5,7 +5,12 @@ namespace quorvane::driver {
 Verdict Nat::NatOutbound(Frame& frame) {
     const FrameInfo& info = frame.info;
     const std::optional<IcmpError> error = IcmpError::In(frame);
-    if (error && !error->IsWhole()) return Untranslated(info, {});
+    // A host that has an assignment must not leave under its local address because what it sent cannot be read.
+    if (error && !error->IsWhole()) {
+        const Assignment global = networks_.GlobalFor(info);
+        const bool covered = global || global.exhausted || SingleAddressOf(info.source);
+        return Untranslated(info, covered ? Assignment::Exhausted() : Assignment());
+    }
 
     Assignment global = networks_.GlobalFor(info);
     if (!global) {

@@ -191,6 +191,19 @@ TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
          In(error(router, Global(15), Udp({Global(15), 7}, kServer), 19)).IsDropped()});
 }
 
+// Passing untranslated is for hosts that no assignment covers.
+TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
+    image.settings.pass_untranslated = 1;
+    ShareOneAddress();
+    AssignStatically(Ipv4(10, 9, 0, 1), 15);
+    const auto error = [](uint32_t from) {
+        return Out(Icmp(from, kOutside, kUnreachable, 0, Quote(Udp(kServer, {from, 7}), 27)));
+    };
+    Expect(driver,
+           {error(kInside).IsDropped(), error(Ipv4(10, 9, 0, 1)).IsDropped(), error(Ipv4(172, 16, 0, 1)).Passes()});
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 2);
+}
+
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
     ShareOneAddress();
     driver.Out(Tcp({kNeighbour, 1025}, kServer));  // takes the port that will be announced
