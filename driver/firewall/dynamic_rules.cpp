@@ -102,9 +102,10 @@ void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteV
     if (!ftp || ftp->announced.address != info.source) return;
     const bool passive = ftp->kind == FtpAddress::Kind::PassiveReply;
     if (passive && !IsSolicited(info)) return;
-    // After a "227" the server only answers; after a "PORT" it opens the data connection itself.
+    // The host that announces the port only answers there: after a "227" the client connects to the server, after
+    // a "PORT" the server to the client.
     OpenServicePort(origin, kProtocolTcp, ftp->announced, info.destination,
-                    passive ? RulePorts{} : RulePorts::Only(kFtpDataPort), {IsOutward(info), passive}, control);
+                    passive ? RulePorts{} : RulePorts::Only(kFtpDataPort), {IsOutward(info), true}, control);
 }
 
 void DynamicRules::FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action) {

@@ -316,10 +316,19 @@ TEST(DynamicRules, AdmitOneWayOnly) {
             Out(Tcp(shell, {kOutside, 2048}, syn)).Passes(), In(Tcp({kOutside, 2048}, shell)).Passes(),
             Out(Udp(kClient, portmapper)).Passes(), In(Udp(portmapper, kClient, PortmapperReply(2049))).Passes(),
             In(Tcp({kOutside, 2049}, shell, syn)).IsDropped(), In(Tcp({kOutside, 2049}, shell)).Passes(),
-            // After a "PORT" the server opens the data connection.
+            // After a "PORT" the server opens the data connection, and the client answers.
             Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes(),
             In(Tcp({kOutside, 20}, {kInside, 1025}, syn)).Passes(),
             Out(Tcp({kOutside, 20}, {kInside, 1025}, syn)).IsDropped()});
+
+    // The client of a public server.
+    LocalDriver server_side;
+    server_side.AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = kActionPass});
+    const Endpoint client_data{kOutside, 1025}, server_data{kInside, 20};
+    Expect(server_side, {In(Tcp({kOutside, 1030}, {kInside, 21}, {.data = "PORT 192,0,2,9,4,1\r\n"})).Passes(),
+                         In(Tcp(client_data, server_data, syn)).IsDropped(),
+                         Out(Tcp(server_data, client_data, syn)).Passes(), In(Tcp(client_data, server_data)).Passes()});
 }
 
 TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {

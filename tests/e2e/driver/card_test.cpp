@@ -154,6 +154,21 @@ TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceInFromOutside) {
     }
 }
 
+// A forged request first makes an answer rule, and the reply to it then opens the data port or the mapped one.
+TEST_F(DriverOnCard, OpensNoPortForTheRepliesToAForgedRequest) {
+    const EchoServer shell(inside, 22);
+    Protect().AddRule(kInsideToAnywhere);
+    const Endpoint client{kInside, 40000}, ftp{kOutside, 21}, portmapper{kOutside, 111};
+    SendFromOutside({Tcp(client, ftp), Udp(client, portmapper),
+                     Tcp(ftp, client, {.data = "227 Entering Passive Mode (192,0,2,9,8,0)\r\n"}),
+                     Udp(portmapper, client, PortmapperReply(22))});
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.examined >= 4; }));
+    for (const uint16_t port : {2048, 22}) {
+        EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, port})) << "from port " << port;
+    }
+    EXPECT_TRUE(driver->Rules(RuleListType::Dynamic).empty());
+}
+
 // Also a network cabled after the start.
 TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
     constexpr uint32_t kSecondNetworkHost = Ipv4(10, 0, 1, 5);
