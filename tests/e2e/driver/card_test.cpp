@@ -1,7 +1,4 @@
 #include <fcntl.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
-#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -45,17 +42,10 @@ protected:
     void SendFromOutside(const std::vector<Bytes>& frames) { SendToGateway(outside, kFilteredCard, frames); }
     void SendFromOutside(const Bytes& frame) { SendFromOutside(std::vector<Bytes>{frame}); }
 
-    void SendToGateway(const Host& host, const std::string& gateway_card, const std::vector<Bytes>& frames) {
+    void SendToGateway(const Host& host, const std::string& gateway_card, std::vector<Bytes> frames) {
         const MacAddress card = gateway.In([&] { return Netlink().RequireCard(gateway_card).hardware; });
-        const Host::Visit visit(host);
-        const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
-        const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex("eth0"))};
-        for (const Bytes& frame : frames) {
-            const Bytes addressed = Patched(frame, 0, ToBytes(card));
-            ASSERT_GT(sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                             sizeof to),
-                      0);
-        }
+        for (Bytes& frame : frames) frame = Patched(frame, 0, ToBytes(card));
+        SendRawFrames(host, "eth0", frames);
     }
 
     void ShareOneAddress() {

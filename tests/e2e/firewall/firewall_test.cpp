@@ -2,11 +2,13 @@
 
 #include "platform/files.h"
 #include "platform/installation.h"
+#include "platform/net/netlink.h"
 #include "platform/program_names.h"
 #include "protocol/counters_messages.h"
 #include "protocol/record_codec.h"
 #include "protocol/statistics_messages.h"
 #include "tests/e2e/firewall/commanded_site.h"
+#include "tests/support/driver/packets.h"
 
 namespace quorvane::test {
 namespace {
@@ -53,6 +55,19 @@ TEST_F(Firewall, AStrategyPassesAndReportsAlsoAfterTheAgentIsKilled) {
     expect_policy();
     EXPECT_THAT(Diagnose("-n"), HasSubstr("\"OFFICE\""));
     EXPECT_TRUE(ComesToShow("-s1", " 100=Permanent"));
+}
+
+TEST_F(Firewall, AFrameFromOutsideWithAnInsideSourceIsReportedAsSpoofed) {
+    properties.settings.params.anti_spoofing = 1;
+    Install({Outwards(80)});
+    const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
+    SendRawFrames(outside, "eth0", {Patched(Tcp({kInside, 22}, kWeb), 0, ToBytes(card))});
+    AlertRecord alert;
+    do alert = commander->NextAlert();
+    while (alert.id != AlertId::Spoofing);
+    EXPECT_EQ(std::tie(alert.source, alert.destination), std::tie(kInside, kWeb.address));
+    EXPECT_EQ(Counters().driver.inbound.dropped, 1);
+    EXPECT_TRUE(TcpEchoes(inside, kWeb));
 }
 
 TEST_F(Firewall, PropertiesAndTheirListsOutlastTwoKills) {
