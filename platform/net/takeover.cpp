@@ -26,6 +26,15 @@ std::filesystem::path Ipv6Switch(const std::string& interface) {
     return std::filesystem::path("/proc/sys/net/ipv6/conf") / interface / "disable_ipv6";
 }
 
+// Strict: a datagram is taken from the TAP only from a source that is routed back out of it. The firewall checks
+// the same, but it leaves the agent's own traffic alone. The setting goes with the TAP.
+void CheckSourcesOnTap() {
+    const std::filesystem::path path = std::filesystem::path("/proc/sys/net/ipv4/conf") / kTapName / "rp_filter";
+    const UniqueFd file(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    Require(file && WriteAll(file.Get(), AsBytes("1")),
+            "check the sources of what comes from " + std::string(kTapName));
+}
+
 bool HasIpv6(const std::string& interface) {
     const std::optional<Bytes> disabled = ReadFile(Ipv6Switch(interface));
     return disabled && AsText(*disabled).starts_with('0');
@@ -109,6 +118,7 @@ TakenCard TakeOverCard(const std::string& name, unsigned max_mtu) {
                     GateGuard(name, kTapName)};
     const Interface tap = netlink.RequireCard(kTapName);
     SwitchIpv6(kTapName, false);
+    CheckSourcesOnTap();
     netlink.Reshape(tap, {.hardware = card.hardware, .mtu = std::min(card.mtu, max_mtu)}, kTapQueueLength);
     netlink.BringUp(tap.index);
     netlink.BringUp(card.index);

@@ -159,6 +159,15 @@ TEST_F(DriverOnCard, OpensNoPortForTheRepliesToAForgedRequest) {
     EXPECT_TRUE(driver->Rules(RuleListType::Dynamic).empty());
 }
 
+// The agent's own traffic passes without the firewall, so the kernel checks its sources.
+TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceThroughToTheAgent) {
+    Protect();
+    const EchoServer agent(gateway, 1501);
+    SendFromOutside({Udp({kInside, 5000}, {kGatewayOutside, 1501}), Udp({kOutside, 5001}, {kGatewayOutside, 1501})});
+    ASSERT_TRUE(Eventually([&] { return !agent.Peers().empty(); }));
+    EXPECT_THAT(agent.Peers(), ElementsAre(Endpoint{kOutside, 5001}));
+}
+
 // Also a network cabled after the start.
 TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
     constexpr uint32_t kSecondNetworkHost = Ipv4(10, 0, 1, 5);
