@@ -9,6 +9,7 @@
 #include "common/system_keys.h"
 #include "platform/files.h"
 #include "platform/socket.h"
+#include "platform/system_log.h"
 #include "setup/setupdll/setup_exports.h"
 #include "tests/support/eventually.h"
 #include "tests/support/lab/site.h"
@@ -70,11 +71,26 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     EXPECT_EQ(Commander().Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
     ASSERT_TRUE(AppendToFile(root / "program/keys.ini", AsBytes("; the site's own\n")));
 
+    // The logs and the registry are root's alone, also where an earlier release left them readable by all.
+    const std::filesystem::path kept[] = {root / "registry/machine.ini", root / "events.log",
+                                          root / "program/IN_QUORV.log"};
+    {
+        const ScopedEnv installation("QUORVANE_ROOT", root);
+        WriteSystemLog(Severity::Information, "test", "written before the upgrade");
+    }
+    for (const std::filesystem::path& file : kept) {
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+    }
+
     const Outcome upgrade = Install(kFilteredCard);
     ASSERT_TRUE(upgrade) << upgrade.output;
     EXPECT_THAT(IdsOf(Commander("K3y-2024").FetchLog()), Contains(LogId::AgentStopped));
     EXPECT_THAT(AsText(ReadFile(root / "program/keys.ini").value()), HasSubstr("the site's own"));
     EXPECT_TRUE(Run("quorvane-services", "status"));
+    for (const std::filesystem::path& file : kept) {
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+    }
 }
 
 TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
