@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "platform/socket.h"
 #include "platform/system_log.h"
+#include "protocol/property_messages.h"
+#include "protocol/rule_messages.h"
 #include "setup/setupdll/setup_exports.h"
 #include "tests/support/eventually.h"
 #include "tests/support/lab/site.h"
@@ -43,6 +45,18 @@ protected:
     // Of this gateway only; 0 for none.
     pid_t ProcessOf(std::string_view program) const {
         return std::atoi(gateway.Run(fmt::format("pgrep --ns $$ --nslist net -x {}", program)).output.c_str());
+    }
+
+    std::string EventLog() const { return std::string(AsText(ReadFile(root / "events.log").value_or(Bytes()))); }
+
+    // A restarted agent listens before its start is complete, and until then turns managers away.
+    bool LetsACommanderIn() const {
+        try {
+            Commander();
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
     }
 
     Manager Commander(std::string key = DefaultKey()) const {
@@ -142,15 +156,56 @@ TEST_F(Installation, TheServiceBringsAKilledAgentBack) {
     EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the service manager looks every 20 seconds";
     EXPECT_NE(ProcessOf("Vek"), killed);
     EXPECT_EQ(listeners(), "1\n");
-    // It listens before its start is complete, and until then turns managers away.
-    EXPECT_TRUE(Eventually([&] {
-        try {
-            Commander();
-            return true;
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-    }));
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+}
+
+// The controller is the service: when it dies, the manager starts it again, and it the agent.
+TEST_F(Installation, TheServiceComesBackAfterItsControllerIsKilledUnlessItWasStopped) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const EchoServer web(outside, 80);
+    {
+        const AgentRule outwards{.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), Ipv4(255, 255, 255, 0)),
+                                 .protocol = kProtocolTcp,
+                                 .destination_ports = RulePorts::Only(80),
+                                 .action = kActionPass};
+        Manager commander = Commander();
+        ASSERT_EQ(commander.AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, {&outwards, 1})).back(),
+                  Reply::NeedMore);
+        ASSERT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages({})).back(), Reply::Ok);
+    }
+    const pid_t killed = ProcessOf("QUORVANE");
+    ASSERT_NE(killed, 0);
+    kill(killed, SIGKILL);
+    EXPECT_TRUE(Eventually([&] { return ProcessOf("QUORVANE") != 0 && ProcessOf("QUORVANE") != killed; }));
+    EXPECT_TRUE(Eventually([&] { return Run("quorvane-services", "status").status == 0; }));
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80}));
+    EXPECT_THAT(EventLog(), HasSubstr("The service ended with exit code 137; starting it again in 1 second.\n"));
+
+    // The manager has taken note of the end when it answers, so a restart would be in the log by then.
+    const std::string before_stop = EventLog();
+    ASSERT_TRUE(Run("quorvane-services", "stop"));
+    EXPECT_EQ(Run("quorvane-services", "status").output, "driver: running\nservice: stopped\n");
+    EXPECT_EQ(EventLog(), before_stop);
+    EXPECT_EQ(ProcessOf("QUORVANE"), 0);
+}
+
+// Each attempt waits twice as long as the one before, and the card stays shut meanwhile.
+TEST_F(Installation, AControllerThatCannotStartIsTriedAgainLessAndLessOften) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const EchoServer web(outside, 80);
+    const std::filesystem::path controller = root / "program/QUORVANE";
+    std::filesystem::rename(controller, root / "program/QUORVANE.away");
+    kill(ProcessOf("QUORVANE"), SIGKILL);
+    EXPECT_TRUE(Eventually([&] { return EventLog().find("starting it again in 4 seconds.") != std::string::npos; }));
+    EXPECT_THAT(EventLog(),
+                testing::ContainsRegex("exit code 137; starting it again in 1 second\\.\n.*"
+                                       "The service cannot start - [^;]*; starting it again in 2 seconds\\.\n"));
+    EXPECT_NE(ProcessOf("MORVI"), 0);
+    EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 80}));
+
+    std::filesystem::rename(root / "program/QUORVANE.away", controller);
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
 }
 
 TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
