@@ -62,6 +62,12 @@ void CFilter::FillDataBuffer(ByteWriter& out) const {
 }
 
 void CFilter::DecodDataBuffer(ByteReader& in) {
+    switch (Store().GetObjectVersion(GetId())) {
+        case 0: break;
+        case kStoreVersion20: return DecodOldRecord(in, kRuleSizeV20);
+        case kStoreVersion21: return DecodOldRecord(in, kRuleSizeV21);
+        default: return in.Fail();  // a form that this console does not know
+    }
     SetAuthor(in.TerminatedText());
     properties_ = in.U16();
     partners_ = in.U16();
@@ -69,6 +75,10 @@ void CFilter::DecodDataBuffer(ByteReader& in) {
     rules_.clear();
     while (!in.AtEnd())
         if (std::optional<FilterRule> rule = DecodeFilterRule(in)) rules_.push_back(std::move(*rule));
+}
+
+Result CFilter::OnDataFilled() {
+    return Store().GetObjectVersion(GetId()) == 0 ? Result::Ok : Store().SetObjectVersion(GetId(), 0);
 }
 
 Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type) {
