@@ -24,7 +24,6 @@ constexpr std::string_view kNameKey = "ObjectName";
 constexpr std::string_view kVersionSection = "VersionNumber";
 constexpr std::string_view kVersionKey = "Version";
 constexpr std::string_view kVersionPrefix = "VERSION_";
-constexpr int kCurrentVersion = 22;
 
 // "VERSION_2.1" is 21.
 int VersionNumber(std::string text) {
@@ -295,7 +294,7 @@ int ObjectStore::GetStoreVersion() const {
 }
 
 Result ObjectStore::SetStoreVersion() {
-    return SetSetting(kVersionSection, kVersionKey, VersionText(kCurrentVersion));
+    return SetSetting(kVersionSection, kVersionKey, VersionText(kStoreVersion22));
 }
 
 int ObjectStore::GetObjectVersion(ObjectId id) const {

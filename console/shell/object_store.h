@@ -22,6 +22,7 @@ namespace quorvane::console {
 // The versions of the store that kept firewall strategies in older forms.
 inline constexpr int kStoreVersion20 = 20;
 inline constexpr int kStoreVersion21 = 21;
+inline constexpr int kStoreVersion22 = 22;
 
 struct ObjectEntry {
     ObjectId id = kNoObject;

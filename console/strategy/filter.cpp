@@ -62,8 +62,8 @@ void CFilter::FillDataBuffer(ByteWriter& out) const {
 }
 
 void CFilter::DecodDataBuffer(ByteReader& in) {
-    switch (Store().GetObjectVersion(GetId())) {
-        case 0: break;
+    switch (StoredForm()) {
+        case kStoreVersion22: break;
         case kStoreVersion20: return DecodOldRecord(in, kRuleSizeV20);
         case kStoreVersion21: return DecodOldRecord(in, kRuleSizeV21);
         default: return in.Fail();  // a form that this console does not know
@@ -77,8 +77,20 @@ void CFilter::DecodDataBuffer(ByteReader& in) {
         if (std::optional<FilterRule> rule = DecodeFilterRule(in)) rules_.push_back(std::move(*rule));
 }
 
+// The version whose form the stored record has: its own mark, else that of a store that still waits for its
+// conversion. Stores of other versions keep the current form.
+int CFilter::StoredForm() const {
+    const int mark = Store().GetObjectVersion(GetId());
+    if (mark != 0) return mark;
+    const int store = Store().GetStoreVersion();
+    return store == kStoreVersion20 || store == kStoreVersion21 ? store : kStoreVersion22;
+}
+
+// A record saved into a store that still waits for its conversion is marked, so that the conversion leaves it be.
 Result CFilter::OnDataFilled() {
-    return Store().GetObjectVersion(GetId()) == 0 ? Result::Ok : Store().SetObjectVersion(GetId(), 0);
+    const int store = Store().GetStoreVersion();
+    const int mark = store == kStoreVersion20 || store == kStoreVersion21 ? kStoreVersion22 : 0;
+    return Store().GetObjectVersion(GetId()) == mark ? Result::Ok : Store().SetObjectVersion(GetId(), mark);
 }
 
 Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type) {

@@ -62,6 +62,7 @@ protected:
     Result OnDataFilled() override;
 
 private:
+    int StoredForm() const;
     Result SaveWithPartners();
 
     std::vector<FilterRule> rules_;

@@ -23,6 +23,7 @@ void StoreConversion::Keep(ObjectId id, const std::string& reason) {
 }
 
 void StoreConversion::ConvertStrategy(ObjectId id) {
+    if (store_.GetObjectVersion(id) == kStoreVersion22) return;  // saved since, in the current form
     std::optional<CFilter> strategy;
     if (version_ == kStoreVersion20) {
         strategy = Read<OldFilter>(id);
@@ -50,6 +51,8 @@ Result StoreConversion::ReplaceFirstBlank(ObjectId strategy) {
 
 Result StoreConversion::Commit() {
     return store_.Change([this] {
+        // First, so that the strategies are saved as in a store of the current version.
+        if (const Result result = store_.SetStoreVersion(); result != Result::Ok) return result;
         for (CFilterProperties& properties : properties_)
             if (const Result result = properties.SaveObjectData(); result != Result::Ok) return result;
         for (CFilter& strategy : strategies_)
@@ -60,7 +63,7 @@ Result StoreConversion::Commit() {
             for (const ObjectEntry& strategy : store_.ListObjects(ObjectType::Filter))
                 if (const Result result = ReplaceFirstBlank(strategy.id); result != Result::Ok) return result;
         }
-        return store_.SetStoreVersion();
+        return Result::Ok;
     });
 }
 

@@ -252,9 +252,17 @@ TEST_F(ConversionTest, AStoreThatCannotBeWrittenIsConvertedAtTheNextStart) {
                     });
     }
     EXPECT_EQ(RecordOf(id), record);
+    EXPECT_EQ(Named(store_, "NET1").Rules().back().access_minutes, 45u);  // still read in its own form
+
+    // One saved meanwhile has the current form, which the conversion leaves as it is.
+    AddOld("NET2", OldRecord(21).Rule(1, 2, 3).Take());
+    CFilter saved = Named(store_, "NET2");
+    saved.Rules().push_back(saved.Rules().front());
+    ASSERT_EQ(saved.SaveObjectData(), Result::Ok);
 
     ConvertOlderStore(store_, nullptr);
     EXPECT_EQ(Named(store_, "NET1").Rules().size(), 1u);
+    EXPECT_EQ(Named(store_, "NET2").Rules(), saved.Rules());
 }
 
 }  // namespace
