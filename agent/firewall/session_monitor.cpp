@@ -18,6 +18,14 @@ bool CanBeginSession(const FrameInfo& frame) {
     return frame.protocol != kProtocolTcp || HasTcpFlag(frame, kTcpSyn | kTcpPsh);
 }
 
+bool IsCall(const FrameInfo& frame) {
+    return HasTcpFlag(frame, kTcpSyn) && !HasTcpFlag(frame, kTcpAck);
+}
+
+bool IsInwards(Direction direction) {
+    return direction != Direction::Outbound;
+}
+
 bool IsTelnet(const SessionKey& key) {
     return key.protocol == kProtocolTcp && (key.source_port == kTelnetPort || key.destination_port == kTelnetPort);
 }
@@ -50,6 +58,12 @@ void SessionMonitor::SessionEvent(SessionMode mode, const FwEventRecord& record,
     }
 }
 
+bool SessionMonitor::AnswersCall(const FwEventRecord& record) const {
+    const auto call = sessions_.find(KeyOf(record.frame).Reversed());
+    return call != sessions_.end() && call->second.called &&
+           IsInwards(call->second.first_direction) != IsInwards(record.frame.direction);
+}
+
 SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord& record) {
     const Direction direction = record.frame.direction;
     const SessionKey key = KeyOf(record.frame);
@@ -74,6 +88,7 @@ SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, cons
     session = {.item = {.key = key, .start_time = now.seconds},
                .number = ++sessions_begun_,
                .first_direction = record.frame.direction,
+               .called = IsCall(record.frame),
                .rule_id = record.rule_id,
                .action = record.action,
                .track = tracks_.OpenConnection(key, now.local)};
