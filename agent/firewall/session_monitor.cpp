@@ -26,10 +26,6 @@ bool IsInwards(Direction direction) {
     return direction != Direction::Outbound;
 }
 
-bool IsTelnet(const SessionKey& key) {
-    return key.protocol == kProtocolTcp && (key.source_port == kTelnetPort || key.destination_port == kTelnetPort);
-}
-
 uint32_t LastActivity(const SessionItem& item) {
     return std::max({item.start_time, item.sent.last_time, item.received.last_time});
 }
@@ -111,12 +107,17 @@ void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Momen
         *session.track, sent ? ConnectionBytes{.sent = length} : ConnectionBytes{.received = length}, now.local);
 }
 
+bool SessionMonitor::IsTelnetCall(const Session& session) {
+    return session.called && session.item.key.destination_port == kTelnetPort;
+}
+
 void SessionMonitor::End(Session& session, const Moment& now) {
     const SessionKey key = session.item.key;
     if (session.track != nullptr) tracks_.CloseConnection(*session.track, now.local);
     if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionClosed, key, session.action));
     const bool was_short = session.item.duration <= settings_.short_session_minutes * kSecondsPerMinute;
-    if (IsTelnet(key) && settings_.short_sessions.enabled && was_short) {
+    // Only a call to a telnet server tells of its caller: a segment met in mid-stream may come from anyone.
+    if (IsTelnetCall(session) && settings_.short_sessions.enabled && was_short) {
         log_.WriteLogEvent(FrameEvent(LogId::ShortSession, key, session.action));
         suspicious_.CountShortTelnetSession(key.source, now.seconds);
     }

@@ -57,6 +57,7 @@ private:
     Session* Begin(const FwEventRecord& record, const Moment& now);
     void CountFrame(const Match& match, uint32_t length, const Moment& now);
     void End(Session& session, const Moment& now);
+    static bool IsTelnetCall(const Session& session);
 
     const FirewallSettings& settings_;
     ConnectionTracks& tracks_;

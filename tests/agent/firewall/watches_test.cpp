@@ -164,6 +164,22 @@ TEST_F(Watches, TheFifthShortTelnetSessionRaisesTheAlert) {
     EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
 }
 
+TEST_F(Watches, OnlyATelnetCallOfItsClientCountsAsAShortSession) {
+    const Endpoint client{kClient, 1030}, telnet{kServer, 23};
+    const auto pushed = [](FwEventRecord record) {
+        record.frame.tcp_flags = kTcpPsh | kTcpAck;
+        return record;
+    };
+    // Segments that anyone can send, met in mid-stream and answered by the other end's reset.
+    for (int round = 0; round < 6; ++round) {
+        See({pushed(In(telnet, client)), Out(client, telnet, kTcpRst)});
+        See({pushed(Out(client, telnet)), In(telnet, client), Out(client, telnet, kTcpRst)});
+    }
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+    for (int session = 0; session < 5; ++session) HoldTelnetSession(1s);
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
+}
+
 TEST_F(Watches, AQuotaIsExceededByItsLastByteAndRenewedEachPeriod) {
     properties.limited_hosts = {{kClient - 1, kClient + 1, 1000, kActionAlert | kActionLog | kActionSuspend, 5}};
     ASSERT_EQ(SendProperties(), 0);
