@@ -15,14 +15,16 @@ MacAddress HardwareOf(const Host& host, const std::string& card) {
     return host.In([&] { return Netlink().RequireCard(card).hardware; });
 }
 
-void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const Bytes& frame) {
+void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const Bytes& frame, int times) {
     const Bytes addressed = Patched(frame, 0, ToBytes(destination));
     const Host::Visit visit(host);
     const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
     const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex(card.c_str()))};
-    if (sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) <=
-        0) {
-        throw std::runtime_error("cannot send on " + card);
+    for (int sent = 0; sent < times; ++sent) {
+        const auto* address = reinterpret_cast<const sockaddr*>(&to);
+        if (sendto(wire.Get(), addressed.data(), addressed.size(), 0, address, sizeof to) <= 0) {
+            throw std::runtime_error("cannot send on " + card);
+        }
     }
 }
 

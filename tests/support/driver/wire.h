@@ -12,6 +12,6 @@ namespace quorvane::test {
 MacAddress HardwareOf(const Host& host, const std::string& card);
 
 // Puts a frame on a host's card as it stands, but addressed to `destination`: what a forger on that wire can do.
-void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const Bytes& frame);
+void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const Bytes& frame, int times = 1);
 
 }  // namespace quorvane::test
