@@ -1,6 +1,4 @@
 #include <fcntl.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,9 +10,9 @@
 #include <gmock/gmock.h>
 
 #include "platform/files.h"
-#include "platform/net/netlink.h"
 #include "tests/support/driver/packets.h"
 #include "tests/support/driver/running_driver.h"
+#include "tests/support/driver/wire.h"
 #include "tests/support/lab/site.h"
 #include "tests/support/lab/traffic.h"
 
@@ -42,16 +40,7 @@ protected:
     }
 
     // Puts a frame on the outer wire as it stands, but addressed to the gateway's card.
-    void SendFromOutside(const Bytes& frame) {
-        const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
-        const Bytes addressed = Patched(frame, 0, ToBytes(card));
-        const Host::Visit visit(outside);
-        const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
-        const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex("eth0"))};
-        ASSERT_GT(sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                         sizeof to),
-                  0);
-    }
+    void SendFromOutside(const Bytes& frame) { PutOnWire(outside, "eth0", HardwareOf(gateway, kFilteredCard), frame); }
 
     void ShareOneAddress() {
         driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
