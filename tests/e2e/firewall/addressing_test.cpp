@@ -6,6 +6,8 @@
 #include "protocol/nat_messages.h"
 #include "protocol/record_codec.h"
 #include "tests/e2e/firewall/commanded_site.h"
+#include "tests/support/driver/packets.h"
+#include "tests/support/driver/wire.h"
 
 namespace quorvane::test {
 namespace {
@@ -93,6 +95,31 @@ TEST_F(Addressing, TheArpProcessorAnswersForItsRangesAndStandsInForTheRouter) {
     };
     EXPECT_TRUE(Eventually([&] { return neighbour("192.0.2.15").find(hardware) != std::string::npos; }));
     EXPECT_THAT(neighbour("192.0.2.30"), testing::Not(HasSubstr("lladdr")));
+}
+
+TEST_F(Addressing, ForgedArpRequestsNeitherMisleadTheirVictimNorStarveTheProxy) {
+    Prepare();
+    ASSERT_TRUE(ReplaceFile(quorvane->File("ARPQUORV.INI"),
+                            AsBytes("[Common]\nVirt_Router_IP_Address=192.0.2.200\nReal_Router_IP_Address=192.0.2.250\n"
+                                    "[AddressGroup]\nIP1=192.0.2.10, 192.0.2.20, +\n")));
+    Start();
+    Install({{.action = kActionPass}});
+    const MacAddress victim = HardwareOf(outside, "eth0"), card = HardwareOf(gateway, kFilteredCard);
+    // In the victim's name, from an address that nobody answers.
+    const auto plant = [&](int count) {
+        PutOnWire(outside, "eth0", card, Arp(1, victim, Ipv4(127, 0, 0, 1), {}, Ipv4(192, 0, 2, 15)), count);
+    };
+    // Whether the address itself answers the victim.
+    const auto answered = [&](const std::string& address) {
+        return outside.Run("arping -q -C1 -c3 -W0.3 -w2 -i eth0 " + address).status == 0;
+    };
+    for (int round = 0; round < 3; ++round) {
+        plant(10);
+        EXPECT_TRUE(answered("192.0.2.1")) << "round " << round;
+    }
+    plant(1100);
+    EXPECT_TRUE(answered("192.0.2.16"));
+    EXPECT_TRUE(answered("192.0.2.15"));
 }
 
 }  // namespace
