@@ -92,6 +92,29 @@ TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
     EXPECT_EQ(driver.NatEvents().leases, 0);
 }
 
+TEST_F(Nat, OnlyAFrameThatTheFirewallLetsInKeepsALeaseAlive) {
+    driver.Load(FwParams{.default_action = kActionIgnore});
+    driver.AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00), .action = kActionPass});
+    driver.AddRule({.protocol = kProtocolUdp, .destination_ports = RulePorts::Only(7), .action = kActionPass});
+    image.dynamic_ranges = {{kInside, kNeighbour, 17, 17, 3, 0, 0}};  // one global address
+    driver.Load(image);
+    const Endpoint stranger{Ipv4(198, 51, 100, 7), 4000};
+    const struct {
+        uint32_t holder, next;
+        uint16_t port;
+        bool kept;
+    } cases[] = {{kInside, kNeighbour, 9, false}, {kNeighbour, kInside, 7, true}};
+    for (const auto& frames : cases) {
+        Expect(driver, {PingAs(frames.holder, Global(17))});
+        for (int second = 0; second < 180; second += 5) {
+            driver.Wait(5);
+            const Step in = In(Udp(stranger, {Global(17), frames.port}));
+            Expect(driver, {frames.kept ? in.Becomes(Udp(stranger, {frames.holder, frames.port})) : in.IsDropped()});
+        }
+        Expect(driver, {frames.kept ? Ping(frames.next).IsDropped() : PingAs(frames.next, Global(17))});
+    }
+}
+
 TEST_F(Nat, SharesOneAddressByPorts) {
     image.settings.network_count = 0;
     ShareOneAddress();
