@@ -6,7 +6,8 @@ Verdict Nat::NatInbound(Frame& frame) {
     const FrameInfo& info = frame.info;
     inbound_global_.reset();
     if (frame.IsEarlyFragment() && !FindPortsOfEarlyFragment(frame)) {
-        return held_.Hold(frame) ? Verdict::TakenOver : Verdict::Drop;
+        held_.Hold(frame);
+        return Verdict::TakenOver;
     }
     // Also for a datagram that is this machine's own and stays untranslated.
     if (frame.IsFragment() && !frame.IsLaterFragment()) held_.NatReindicate(frame);

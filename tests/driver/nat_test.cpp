@@ -189,6 +189,19 @@ TEST_F(Nat, HoldsFragmentsUntilTheirFirstComes) {
                     In(back(kShared, 8)[2]).Becomes(back(kClient, 8)[2])});
 }
 
+TEST_F(Nat, StrayFragmentsCrowdOutNoHeldOne) {
+    ShareOneAddress();
+    const std::string data(200, 'x');
+    Expect(driver,
+           {Out(Fragments(Udp(kClient, kServer, data), 80)[0]).Becomes(Fragments(Udp(kShared, kServer, data), 80)[0])});
+    for (uint16_t id = 100; id < 400; ++id) {
+        Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
+    }
+    const auto back = [&](Endpoint to) { return Fragments(Udp(kServer, to, data, 7), 80); };
+    Expect(driver,
+           {In(back(kShared)[1]).IsDropped(), In(back(kShared)[0]).Yields({back(kClient)[0], back(kClient)[1]})});
+}
+
 TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
     ShareOneAddress();
     AssignStatically(Ipv4(10, 9, 0, 1), 15);
