@@ -35,7 +35,7 @@ constexpr TableSchema kStatisticsTables[] = {
      "BYTESSENT INTEGER, BYTESRECV INTEGER, EST_YEAR SMALLINT, EST_MON SMALLINT, EST_DAY SMALLINT, "
      "EST_HOUR SMALLINT, EST_MIN SMALLINT, EST_SEC SMALLINT, L_YAER SMALLINT, L_MON SMALLINT, L_DAY SMALLINT, "
      "L_HOUR SMALLINT, L_MIN SMALLINT, L_SEC SMALLINT",
-     "AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, EST_YEAR, EST_MON, EST_DAY, EST_HOUR", false},
+     "AGENTNAME, SRCIP, DESTIP, PROTOCOL, DESTPORT, EST_YEAR, EST_MON, EST_DAY, EST_HOUR, EST_MIN, EST_SEC"},
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ std::optional<odbc::Error> CreateTables(odbc::Connection& connection, const Data
         const std::string steps[] = {
             fmt::format("DROP TABLE IF EXISTS {}", table.name),
             fmt::format("CREATE TABLE {} ({})", table.name, table.columns),
-            fmt::format("CREATE {0}INDEX {1}_ix ON {1} ({2})", table.unique ? "UNIQUE " : "", table.name, table.key),
+            fmt::format("CREATE UNIQUE INDEX {0}_ix ON {0} ({1})", table.name, table.key),
         };
         for (const std::string& step : steps)
             if (const odbc::Result result = connection.Execute({step}); !result.Ok()) return result.error;

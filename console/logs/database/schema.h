@@ -16,8 +16,7 @@ inline constexpr size_t kServiceNameWidth = 20;
 struct TableSchema {
     const char* name;
     const char* columns;
-    const char* key;  // the columns of the table's one index
-    bool unique = true;
+    const char* key;  // the columns of the table's one index, which is unique
 };
 
 struct DatabaseSchema {

@@ -155,11 +155,13 @@ TEST_F(Firewall, TemporaryRulesAndSuspensionTakeEffectAtOnce) {
     EXPECT_TRUE(TcpEchoes(inside, kWeb, 1000, {kSecondInside}));
 }
 
-TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallation) {
+TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallationAndACrash) {
     const EchoServer ftp(outside, 21);
     properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    const std::filesystem::path saved = quorvane->File("Filter.ini");
     for (int round = 0; round < 2; ++round) {
         Install({Outwards(21), Outwards(80)});
+        const uintmax_t without_block = std::filesystem::file_size(saved);
         const UniqueFd control = Connect({kOutside, 21});
         const std::string refusal = "530 Login incorrect.\r\n";
         Bytes echo(refusal.size());
@@ -171,8 +173,15 @@ TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallation) {
         }));
         EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
         EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+        // The block is saved as it is made, not at the next half hour.
+        EXPECT_TRUE(Eventually([&] { return std::filesystem::file_size(saved) > without_block; }));
     }
     EXPECT_EQ(AwaitEvent(LogId::DisablingRuleCreated).source, kInside);
+
+    RestartAgent();
+    EXPECT_TRUE(HasTempRule());
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    EXPECT_TRUE(TcpEchoes(inside, kWeb, 1000, {kSecondInside}));
 }
 
 TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {

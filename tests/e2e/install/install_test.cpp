@@ -9,6 +9,7 @@
 #include "common/system_keys.h"
 #include "platform/files.h"
 #include "platform/socket.h"
+#include "platform/system_log.h"
 #include "setup/setupdll/setup_exports.h"
 #include "tests/support/eventually.h"
 #include "tests/support/lab/site.h"
@@ -70,11 +71,26 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     EXPECT_EQ(Commander().Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
     ASSERT_TRUE(AppendToFile(root / "program/keys.ini", AsBytes("; the site's own\n")));
 
+    // The logs and the registry are root's alone, also where an earlier release left them readable by all.
+    const std::filesystem::path kept[] = {root / "registry/machine.ini", root / "events.log",
+                                          root / "program/IN_QUORV.log"};
+    {
+        const ScopedEnv installation("QUORVANE_ROOT", root);
+        WriteSystemLog(Severity::Information, "test", "written before the upgrade");
+    }
+    for (const std::filesystem::path& file : kept) {
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+    }
+
     const Outcome upgrade = Install(kFilteredCard);
     ASSERT_TRUE(upgrade) << upgrade.output;
     EXPECT_THAT(IdsOf(Commander("K3y-2024").FetchLog()), Contains(LogId::AgentStopped));
     EXPECT_THAT(AsText(ReadFile(root / "program/keys.ini").value()), HasSubstr("the site's own"));
     EXPECT_TRUE(Run("quorvane-services", "status"));
+    for (const std::filesystem::path& file : kept) {
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+    }
 }
 
 TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
@@ -215,33 +231,37 @@ TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithI
 }
 
 // The uninstaller runs in a copy of the machine: its root is an overlay, so that a deletion there is only a mark in
-// the overlay's upper layer, where the test looks for it.
-TEST(Uninstaller, TakesNoFileFromTheRootFolderNamedAsInstallDirectory) {
-    const ScratchDir installation;
-    const ScratchDir overlay;
-    {
-        const ScopedEnv root("QUORVANE_ROOT", installation.Path());
-        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, "/"));
-    }
-    const std::string shown_inside =
-        fmt::format("for dir in {0} {1}; do mkdir -p root$dir; mount --bind $dir root$dir; done; ",
-                    Quoted(installation.Path().string()), Quoted(BinDir().string()));
-    const std::string removal =
-        fmt::format("touch /canary; QUORVANE_ROOT={} DISPLAY= WAYLAND_DISPLAY= {} NoRemoveConfirmation",
-                    Quoted(installation.Path().string()), Quoted((BinDir() / "remove").string()));
-    const std::string script = "cd " + Quoted(overlay.Path().string()) +
-                               "; mount -t tmpfs none . && mkdir upper work root"
-                               " && mount -t overlay overlay -o lowerdir=/,upperdir=upper,workdir=work root"
-                               " && mount -t proc proc root/proc && mount --rbind /dev root/dev && " +
-                               shown_inside + "chroot root sh -c " + Quoted(removal) +
-                               "; echo \"removal: $?\"; find upper -type c -printf 'deleted: /%P\\n'; ls root/canary";
+// the overlay's upper layer, where the test looks for it. Each folder gets a file of its own too.
+TEST(Uninstaller, TakesNoFileFromAFolderWithoutAnInstallation) {
+    for (const std::string folder : {"/", "/home/quorvane", "/srv/www", "/root/Documents"}) {
+        const ScratchDir installation;
+        const ScratchDir overlay;
+        {
+            const ScopedEnv root("QUORVANE_ROOT", installation.Path());
+            ASSERT_TRUE(ProductKey().Set(kInstallPathValue, folder));
+        }
+        const std::string shown_inside =
+            fmt::format("for dir in {0} {1}; do mkdir -p root$dir; mount --bind $dir root$dir; done; ",
+                        Quoted(installation.Path().string()), Quoted(BinDir().string()));
+        const std::string removal = fmt::format(
+            "mkdir -p {0} && touch {0}/canary; QUORVANE_ROOT={1} DISPLAY= WAYLAND_DISPLAY= {2} "
+            "NoRemoveConfirmation",
+            Quoted(folder), Quoted(installation.Path().string()), Quoted((BinDir() / "remove").string()));
+        const std::string script = "cd " + Quoted(overlay.Path().string()) +
+                                   "; mount -t tmpfs none . && mkdir upper work root"
+                                   " && mount -t overlay overlay -o lowerdir=/,upperdir=upper,workdir=work root"
+                                   " && mount -t proc proc root/proc && mount --rbind /dev root/dev && " +
+                                   shown_inside + "chroot root sh -c " + Quoted(removal) +
+                                   "; echo \"removal: $?\"; find upper -type c -printf 'deleted: /%P\\n'; ls " +
+                                   Quoted("root" + folder + "/canary");
 
-    const Host host;
-    const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
-    EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n"));
-    EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n"));
-    EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:")));
-    EXPECT_THAT(outcome.output, HasSubstr("root/canary\n"));
+        const Host host;
+        const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
+        EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n")) << folder;
+        EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n")) << folder;
+        EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:"))) << folder;
+        EXPECT_THAT(outcome.output, HasSubstr("/canary\n")) << folder;
+    }
 }
 
 TEST(Demo, TheTourHoldsAndLeavesNothingBehind) {
