@@ -17,16 +17,21 @@ protected:
     // The whole inside network behind one address.
     void InstallNat(uint32_t global) {
         Install({{.action = kActionPass}});
-        const StrategyLabel label{"OfficeNet1"};
-        const NatMainSettings settings{
-            .network_count = 1, .port_substitution = 1, .networks = {{{Ipv4(192, 0, 2, 0), kInsideNetwork.mask}}}};
         const NatSingleRange range{Ipv4(10, 0, 0, 1), Ipv4(10, 0, 0, 254), global};
+        InstallNat(
+            {.network_count = 1, .port_substitution = 1, .networks = {{{Ipv4(192, 0, 2, 0), kInsideNetwork.mask}}}}, {},
+            {&range, 1});
+    }
+
+    void InstallNat(const NatMainSettings& settings, std::span<const NatDynamicRange> dynamics,
+                    std::span<const NatSingleRange> singles) {
+        const StrategyLabel label{"OfficeNet1"};
         ASSERT_THAT(
             (std::vector{
                 commander->Ask(Request::LoadNatMainSettings, EncodeNatMainMessage({label, settings})).code,
                 commander->AskInParts(Request::LoadNatStatics, EncodeNatStaticsMessages(label, {})).back(),
-                commander->AskInParts(Request::LoadNatDynamics, EncodeNatDynamicsMessages(label, {})).back(),
-                commander->AskInParts(Request::LoadNatOneAddresses, EncodeNatOneAddressMessages(label, {&range, 1}))
+                commander->AskInParts(Request::LoadNatDynamics, EncodeNatDynamicsMessages(label, dynamics)).back(),
+                commander->AskInParts(Request::LoadNatOneAddresses, EncodeNatOneAddressMessages(label, singles))
                     .back()}),
             ElementsAre(Reply::NeedMore, Reply::NeedMore, Reply::NeedMore, Reply::Ok));
     }
@@ -73,6 +78,27 @@ TEST_F(Addressing, ADialUpLinkLendsNatItsAddress) {
     EXPECT_TRUE(LeavesFrom(Ipv4(192, 0, 2, 77)));
     const auto elapsed = std::chrono::steady_clock::now() - since;
     EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the address is read every 20 seconds";
+}
+
+TEST_F(Addressing, FramesThatTheFirewallDropsKeepNoLeaseAlive) {
+    Start();
+    Install({Outwards(80)});
+    // One global address, routed to the gateway.
+    const uint32_t global = Ipv4(198, 51, 100, 1);
+    const NatDynamicRange range{kInside, kSecondInside, 1, 1, 3, 0, 0};
+    InstallNat(
+        {.network_count = 1, .ageing = 1, .idle_minutes = 1, .networks = {{{Ipv4(198, 51, 100, 0), 0xFFFFFFFC}}}},
+        {&range, 1}, {});
+    outside.Must("ip route add 198.51.100.0/24 via 192.0.2.1");
+    ASSERT_TRUE(TcpEchoes(inside, kWeb));
+    ASSERT_EQ(web.Peers().back().address, global);
+
+    const auto since = std::chrono::steady_clock::now();
+    const Job stranger = outside.Start("exec bash -c 'while :; do echo knock >/dev/udp/198.51.100.1/9; sleep 5; done'");
+    EXPECT_TRUE(Eventually([&] { return TcpEchoes(inside, kWeb, 1000, {kSecondInside}); }, std::chrono::minutes(3)));
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since);
+    EXPECT_EQ(web.Peers().back().address, global);
+    EXPECT_LT(waited.count(), 130) << "a lease unused for a minute goes at the next minute's pass";
 }
 
 TEST_F(Addressing, TheArpProcessorAnswersForItsRangesAndStandsInForTheRouter) {
