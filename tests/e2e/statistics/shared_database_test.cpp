@@ -108,6 +108,7 @@ TEST_F(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrosse
         ASSERT_TRUE(SendDatagram(flow.Get(), {Site::kOutside, static_cast<uint16_t>(kFirstTargetPort + n)}, payload));
     }
     const UniqueFd download = ConnectTcp(kWeb, kToPass);
+    const std::time_t opened = std::time(nullptr);
     const auto echo = [&](size_t size) {
         Bytes sent(size, 't');
         Bytes back(size);
@@ -123,8 +124,9 @@ TEST_F(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrosse
     const std::vector<LogRecord> log = site_.quorvane.Commander().FetchLog();
     EXPECT_EQ(std::ranges::count(log, LogId::AlertSent, &LogRecord::id), kFlows + 1);
 
-    // The first collection sees the download open. It goes on, and ends with the agent's run: the agent starts again
-    // with every record closed.
+    // A collection asks for whole minutes. The first one, in a minute after the one in which the download began, sees
+    // it open. It goes on, and ends with the agent's run: the agent starts again with every record closed.
+    ASSERT_TRUE(Eventually([&] { return std::time(nullptr) / 60 != opened / 60; }, std::chrono::seconds(70)));
     const std::vector<DateTime> first = CollectAtOnce(MinutesFromNow(-2), ToDateTime(std::time(nullptr)));
     ASSERT_EQ(first.at(0), first.at(1));
     ASSERT_NE(first.at(0), DateTime{});
