@@ -27,6 +27,9 @@ struct Layout;
 template <>
 struct Layout<AlertRecord> {
     static constexpr char kTable[] = "alerts";
+    static constexpr char kColumns[] =
+        "ID, AGENTID, ALERTID, ACTION, INTRADDR, TARGADDR, INTRPORT, TARGPORT, PROTOCOL, TIMEID, FLTRADDR, FLTRNAME, "
+        "PROPNAME";
 
     static void VisitColumns(Stored<AlertRecord>& row, auto&& columns) {
         AlertRecord& alert = row.record;
@@ -42,6 +45,9 @@ struct Layout<AlertRecord> {
 template <>
 struct Layout<LogRecord> {
     static constexpr char kTable[] = "logs";
+    static constexpr char kColumns[] =
+        "ID, TIMEID, LOGID, INDEX1, SCRADDR, SCRIPRN, SCRPORT, SCRPRTRN, DESTADDR, DESTIPRN, DESTPORT, DESTPRTRN, "
+        "PROTOCOL, ACTION, MISC, MANIPADDR, AGENTID, NAMES";
 
     static void VisitColumns(Stored<LogRecord>& row, auto&& columns) {
         LogRecord& log = row.record;
@@ -61,14 +67,24 @@ Query From(std::string_view head, const Condition& condition = {}) {
 }
 
 template <typename Record>
-Result InsertWithNextId(odbc::Connection& connection, Stored<Record>& row) {
+Result InsertWithNextId(odbc::Connection& connection, Stored<Record>& row, std::optional<Origin> origin = {}) {
     Result greatest = connection.Execute(From<Record>("SELECT MAX(ID)"));
     if (!greatest.Ok()) return greatest;
     row.id = static_cast<RecordId>(greatest.Number() + 1);
     ColumnWriter writer;
     Layout<Record>::VisitColumns(row, writer);
-    return connection.Execute(Query{fmt::format("INSERT INTO {} VALUES (", Layout<Record>::kTable)} +
+    // With its origin a row fills every column.
+    std::string columns = origin ? "" : fmt::format(" ({})", Layout<Record>::kColumns);
+    if (origin) writer.Numbers(origin->number, origin->time);
+    return connection.Execute(Query{fmt::format("INSERT INTO {}{} VALUES (", Layout<Record>::kTable, columns)} +
                               odbc::ValueList(std::move(writer.values)) + Query{")"});
+}
+
+template <typename Record>
+Result FindOrigin(odbc::Connection& connection, const std::string& agent, Origin origin) {
+    return connection.Execute(From<Record>("SELECT ID", {{"AGENTID = ?", {odbc::VarChar(agent, kAgentNameWidth)}},
+                                                         {"AGENTNUM = ?", {odbc::Integer(origin.number)}},
+                                                         {"AGENTTIME = ?", {odbc::Integer(origin.time)}}}));
 }
 
 template <typename Record>
@@ -96,6 +112,34 @@ RecordId CRecordTable<Record>::Insert(const std::string& agent, const Record& re
         }
     };
     return connection_.RunTogether(insert, OnError::Show).Ok() ? row.id : kNotStored;
+}
+
+template <typename Record>
+Insertion CRecordTable<Record>::InsertOnce(const std::string& agent, const Record& record, Origin origin) const {
+    Stored<Record> row{.agent = agent, .record = record};
+    std::optional<Origin> kept = origin;
+    bool earlier = false;
+    const auto insert = [&](odbc::Connection& connection) {
+        for (int attempt = 1;; ++attempt) {
+            Result result = InsertWithNextId(connection, row, kept);
+            if (result.Ok() || result.error->IsConnectionLost()) return result;
+            // Either another console took the ID, or it stored this very record.
+            const Result found = kept ? FindOrigin<Record>(connection, agent, *kept) : Result{};
+            if (!found.Ok()) {
+                kept.reset();  // the table has no columns for it
+                continue;
+            }
+            if (!result.error->IsDuplicate()) return result;
+            if (!found.rows.empty()) {
+                row.id = static_cast<RecordId>(found.Number());
+                earlier = true;
+                return found;
+            }
+            if (attempt == kInsertAttempts) return result;
+        }
+    };
+    if (!connection_.RunTogether(insert, OnError::Show).Ok()) return {};
+    return {row.id, earlier};
 }
 
 template <typename Record>

@@ -102,6 +102,48 @@ TEST_P(LogDatabase, StoresEveryFieldOfARecordInItsColumn) {
     EXPECT_THAT(shown, SizeIs(1));
 }
 
+// Two Managers that receive the same alerts from one agent, and store them at the same moment.
+TEST_P(LogDatabase, ConsolesThatShareADatabaseStoreEachRecordOnce) {
+    constexpr uint32_t kAlerts = 300;
+    Console other;
+    const CAlertsTable here(db.logs);
+    const CAlertsTable there(other.db.logs);
+    const auto receive = [](const CAlertsTable& alerts) {
+        std::vector<Insertion> insertions;
+        for (uint32_t n = 1; n <= kAlerts; ++n)
+            insertions.push_back(alerts.InsertOnce("gate", {.time = 1000 + n / 10}, {n, 5000 + n / 10}));
+        return insertions;
+    };
+    auto theirs = std::async(std::launch::async, receive, std::cref(there));
+    const std::vector<Insertion> ours = receive(here);
+    const std::vector<Insertion> others = theirs.get();
+    EXPECT_EQ(Ask("SELECT COUNT(*) FROM alerts"), kAlerts);
+    for (uint32_t n = 0; n < kAlerts; ++n) {
+        EXPECT_NE(ours[n].id, kNotStored);
+        EXPECT_EQ(ours[n].id, others[n].id);
+        EXPECT_NE(ours[n].earlier, others[n].earlier);
+    }
+
+    // The agent numbers its alerts anew when it starts; another agent has numbers of its own.
+    EXPECT_EQ(here.InsertOnce("gate", {}, {1, 6000}).id, kAlerts + 1);
+    EXPECT_EQ(here.InsertOnce("branch", {}, {1, 5000}).id, kAlerts + 2);
+    const CLogsTable logs(db.logs);
+    const CLogsTable their_logs(other.db.logs);
+    EXPECT_EQ(logs.InsertOnce("gate", {}, {7, 5000}).id, 1);
+    EXPECT_EQ(their_logs.InsertOnce("gate", {}, {7, 5000}), (Insertion{1, true}));
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(other.shown, IsEmpty());
+
+    // A table that was made before records had an origin.
+    Ask("DROP TABLE alerts");
+    Ask("CREATE TABLE alerts (ID INTEGER, AGENTID VARCHAR(20), ALERTID SMALLINT, ACTION SMALLINT, INTRADDR INTEGER, "
+        "TARGADDR INTEGER, INTRPORT SMALLINT, TARGPORT SMALLINT, PROTOCOL SMALLINT, TIMEID INTEGER, FLTRADDR INTEGER, "
+        "FLTRNAME VARCHAR(10), PROPNAME VARCHAR(10))");
+    EXPECT_EQ(here.InsertOnce("gate", {}, {1, 5000}).id, 1);
+    EXPECT_EQ(here.Insert("gate", {}), 2);
+    EXPECT_THAT(shown, IsEmpty());
+}
+
 TEST(CODBCConnectionOnPostgres, ShowsOneErrorWhileTheServerIsGoneAndFindsItAgain) {
     test::TestDatabases databases(test::Engine::Postgres);
     Console console;
