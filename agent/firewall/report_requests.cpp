@@ -42,9 +42,11 @@ private:
             if (DateInRange(entry.day.day, query.from, query.to)) Add(message_.days, entry.Summary());
             return;
         }
+        // A connection that closed after one collection saw it open carries its final counts only in the next.
         for (const HostLink& link : entry.links) {
             const HostConnection& connection = link.connection;
-            if ((current && !connection.closed) || DateTimeInRange(connection.first_seen, query.from, query.to)) {
+            if ((current && !connection.closed) || DateTimeInRange(connection.first_seen, query.from, query.to) ||
+                DateTimeInRange(connection.last_activity, query.from, query.to)) {
                 Add(message_.connections, connection);
             }
         }

@@ -36,10 +36,11 @@ struct Site {
 };
 
 void StoreManyAlerts(Site& site) {
-    site.db.logs.Run({"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO alerts "
-                      "SELECT i, 'gateway', 12, 9 + i % 2, ?, ?, 1045, 23, 6, 915296709 + i, 0, 'main', 'main' FROM n",
-                      {kManyRows, odbc::Integer(test::kIntruder), odbc::Integer(test::kTarget)}},
-                     console::OnError::Show);
+    site.db.logs.Run(
+        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) INSERT INTO alerts "
+         "SELECT i, 'gateway', 12, 9 + i % 2, ?, ?, 1045, 23, 6, 915296709 + i, 0, 'main', 'main', i, 0 FROM n",
+         {kManyRows, odbc::Integer(test::kIntruder), odbc::Integer(test::kTarget)}},
+        console::OnError::Show);
 }
 
 double PeakMegabytes() {
@@ -56,12 +57,16 @@ void StoreAndShowAlerts(benchmark::State& state) {
     console::CAlertView view(services);
     view.show();
     const auto& grid = *view.findChild<gui::CRowGridCtrl*>();
-    const Message alert{{}, Encoded(EncodeAlertRecord, test::TelnetAlert())};
+    // The agent numbers its alert frames.
+    Message alert{{}, Encoded(EncodeAlertRecord, test::TelnetAlert())};
 
     int sent = 0;
     Span longest_turn{};
     for (auto _ : state) {
-        for (int i = 0; i < kBurst; ++i, ++sent) view.AddNewRecord(alert, "gateway");
+        for (int i = 0; i < kBurst; ++i, ++sent) {
+            alert.header.request_id = static_cast<uint16_t>(sent);
+            view.AddNewRecord(alert, "gateway");
+        }
         while (grid.model()->headerData(grid.CurrentRow(), Qt::Vertical).toInt() != sent) {
             const auto start = std::chrono::steady_clock::now();
             QApplication::processEvents();

@@ -5,24 +5,26 @@
 namespace quorvane::console {
 namespace {
 
-void Decode(ByteReader& in, std::vector<AlertRecord>& alerts) {
-    if (std::optional<AlertRecord> alert = DecodeAlertRecord(in)) alerts.push_back(std::move(*alert));
+void Decode(const Message& message, std::vector<Received<AlertRecord>>& alerts) {
+    ByteReader in(message.body);
+    if (std::optional<AlertRecord> alert = DecodeAlertRecord(in))
+        alerts.push_back({*alert, {message.header.request_id, alert->time}});
 }
 
-void Decode(ByteReader& in, std::vector<LogRecord>& logs) {
-    logs = SalvageLogPart(in).records;
-    std::erase_if(logs, [](const LogRecord& log) { return !Accept(log); });
+void Decode(const Message& message, std::vector<Received<LogRecord>>& logs) {
+    ByteReader in(message.body);
+    for (const LogRecord& log : SalvageLogPart(in).records)
+        if (Accept(log)) logs.push_back({log, {log.sequence, log.time}});
 }
 
 }  // namespace
 
 template <typename Record>
-std::vector<Record> ReadRecords(ByteView body, uint32_t agent_time, const Clock& clock) {
-    ByteReader in(body);
-    std::vector<Record> records;
-    Decode(in, records);
-    const uint32_t clock_offset = static_cast<uint32_t>(clock.Now()) - agent_time;
-    for (Record& record : records) record.time += clock_offset;
+std::vector<Received<Record>> ReadRecords(const Message& message, const Clock& clock) {
+    std::vector<Received<Record>> records;
+    Decode(message, records);
+    const uint32_t clock_offset = static_cast<uint32_t>(clock.Now()) - message.header.time_stamp;
+    for (Received<Record>& received : records) received.record.time += clock_offset;
     return records;
 }
 
@@ -42,9 +44,9 @@ RecordIntake<Record>::~RecordIntake() {
 }
 
 template <typename Record>
-void RecordIntake<Record>::Add(const std::string& agent, const std::vector<Record>& records) {
+void RecordIntake<Record>::Add(const std::string& agent, const std::vector<Received<Record>>& records) {
     const std::lock_guard guard(mutex_);
-    for (const Record& record : records) waiting_.push_back({.agent = agent, .record = record});
+    for (const auto& [record, origin] : records) waiting_.push_back({{.agent = agent, .record = record}, origin});
     work_.notify_one();
 }
 
@@ -56,18 +58,20 @@ std::vector<Arrival> RecordIntake<Record>::TakeArrivals() {
 
 template <typename Record>
 void RecordIntake<Record>::Run() {
-    while (std::optional<Stored<Record>> next = WaitForRecord()) {
-        next->id = table_.Insert(next->agent, next->record);
-        Deliver({next->id, Accept(next->record) ? std::optional(MakeRow(*next)) : std::nullopt});
+    while (std::optional<Waiting> next = WaitForRecord()) {
+        Stored<Record>& stored = next->stored;
+        const Insertion insertion = table_.InsertOnce(stored.agent, stored.record, next->origin);
+        stored.id = insertion.id;
+        Deliver({stored.id, insertion.earlier, Accept(stored.record) ? std::optional(MakeRow(stored)) : std::nullopt});
     }
 }
 
 template <typename Record>
-std::optional<Stored<Record>> RecordIntake<Record>::WaitForRecord() {
+std::optional<typename RecordIntake<Record>::Waiting> RecordIntake<Record>::WaitForRecord() {
     std::unique_lock guard(mutex_);
     work_.wait(guard, [this] { return stopping_ || !waiting_.empty(); });
     if (waiting_.empty()) return std::nullopt;
-    Stored<Record> next = std::move(waiting_.front());
+    Waiting next = std::move(waiting_.front());
     waiting_.pop_front();
     return next;
 }
@@ -95,8 +99,8 @@ void RecordIntake<Record>::Deliver(Arrival arrival) {
     if (first) on_arrivals_();
 }
 
-template std::vector<AlertRecord> ReadRecords(ByteView, uint32_t, const Clock&);
-template std::vector<LogRecord> ReadRecords(ByteView, uint32_t, const Clock&);
+template std::vector<Received<AlertRecord>> ReadRecords(const Message&, const Clock&);
+template std::vector<Received<LogRecord>> ReadRecords(const Message&, const Clock&);
 template class RecordIntake<AlertRecord>;
 template class RecordIntake<LogRecord>;
 

@@ -12,17 +12,26 @@
 #include "console/logs/record_presenter.h"
 #include "platform/bytes.h"
 #include "platform/clock.h"
+#include "protocol/envelope.h"
 
 namespace quorvane::console {
 
-// The records of an agent's message that are to be stored, their times moved to the console's clock. Only records
-// that lie wholly within the body count. Every alert is stored; of a log, only the kinds that the grid shows.
 template <typename Record>
-std::vector<Record> ReadRecords(ByteView body, uint32_t agent_time, const Clock& clock);
+struct Received {
+    Record record;
+    Origin origin;
+};
+
+// The records of an agent's message that are to be stored, their times moved to the console's clock. Only records
+// that lie wholly within the body count. Every alert is stored; of a log, only the kinds that the grid shows. An alert
+// is numbered by its frame, a log record by itself.
+template <typename Record>
+std::vector<Received<Record>> ReadRecords(const Message& message, const Clock& clock);
 
 // What has become of a record.
 struct Arrival {
     RecordId id = kNotStored;
+    bool earlier = false;        // another console had stored it
     std::optional<GridRow> row;  // none for a kind that the grid does not show
 };
 
@@ -37,12 +46,17 @@ public:
     // Stores what is still waiting, unless the database refuses it.
     ~RecordIntake();
 
-    void Add(const std::string& agent, const std::vector<Record>& records);
+    void Add(const std::string& agent, const std::vector<Received<Record>>& records);
     std::vector<Arrival> TakeArrivals();
 
 private:
     void Run();
-    std::optional<Stored<Record>> WaitForRecord();
+    struct Waiting {
+        Stored<Record> stored;
+        Origin origin;
+    };
+
+    std::optional<Waiting> WaitForRecord();
     GridRow MakeRow(const Stored<Record>& stored);
     void Deliver(Arrival arrival);
 
@@ -53,7 +67,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable work_;
-    std::deque<Stored<Record>> waiting_;
+    std::deque<Waiting> waiting_;
     std::vector<Arrival> arrivals_;
     bool stopping_ = false;
     std::thread thread_;

@@ -13,8 +13,10 @@ namespace {
 using odbc::Query;
 using odbc::Result;
 
-// The names in a record are shorter than their columns.
+// The names in a record are shorter than their columns. They are written with up to nine characters, and read back
+// with eight, as into a field of nine bytes that ends with its terminator.
 constexpr size_t kRecordNameLength = 9;
+constexpr size_t kRecordNameReadLength = kRecordNameLength - 1;
 // How often to try for an ID when consoles that share a server store records at the same moment.
 constexpr int kInsertAttempts = 10;
 
@@ -25,6 +27,9 @@ struct Layout;
 template <>
 struct Layout<AlertRecord> {
     static constexpr char kTable[] = "alerts";
+    static constexpr char kColumns[] =
+        "ID, AGENTID, ALERTID, ACTION, INTRADDR, TARGADDR, INTRPORT, TARGPORT, PROTOCOL, TIMEID, FLTRADDR, FLTRNAME, "
+        "PROPNAME";
 
     static void VisitColumns(Stored<AlertRecord>& row, auto&& columns) {
         AlertRecord& alert = row.record;
@@ -32,14 +37,17 @@ struct Layout<AlertRecord> {
         columns.Text(row.agent, kAgentNameWidth);
         columns.Numbers(alert.id, alert.action, alert.source, alert.destination, alert.source_port,
                         alert.destination_port, alert.protocol, alert.time, alert.filter_address);
-        columns.Text(alert.filter_name, kRecordNameLength);
-        columns.Text(alert.property_name, kRecordNameLength);
+        columns.Text(alert.filter_name, kRecordNameLength, kRecordNameReadLength);
+        columns.Text(alert.property_name, kRecordNameLength, kRecordNameReadLength);
     }
 };
 
 template <>
 struct Layout<LogRecord> {
     static constexpr char kTable[] = "logs";
+    static constexpr char kColumns[] =
+        "ID, TIMEID, LOGID, INDEX1, SCRADDR, SCRIPRN, SCRPORT, SCRPRTRN, DESTADDR, DESTIPRN, DESTPORT, DESTPRTRN, "
+        "PROTOCOL, ACTION, MISC, MANIPADDR, AGENTID, NAMES";
 
     static void VisitColumns(Stored<LogRecord>& row, auto&& columns) {
         LogRecord& log = row.record;
@@ -49,7 +57,7 @@ struct Layout<LogRecord> {
                         log.destination_port_range, log.protocol, log.action, log.misc, log.manager);
         log.index = index;
         columns.Text(row.agent, kAgentNameWidth);
-        columns.Text(log.name, kRecordNameLength);
+        columns.Text(log.name, kRecordNameLength, kRecordNameReadLength);
     }
 };
 
@@ -59,14 +67,24 @@ Query From(std::string_view head, const Condition& condition = {}) {
 }
 
 template <typename Record>
-Result InsertWithNextId(odbc::Connection& connection, Stored<Record>& row) {
+Result InsertWithNextId(odbc::Connection& connection, Stored<Record>& row, std::optional<Origin> origin = {}) {
     Result greatest = connection.Execute(From<Record>("SELECT MAX(ID)"));
     if (!greatest.Ok()) return greatest;
     row.id = static_cast<RecordId>(greatest.Number() + 1);
     ColumnWriter writer;
     Layout<Record>::VisitColumns(row, writer);
-    return connection.Execute(Query{fmt::format("INSERT INTO {} VALUES (", Layout<Record>::kTable)} +
+    // With its origin a row fills every column.
+    std::string columns = origin ? "" : fmt::format(" ({})", Layout<Record>::kColumns);
+    if (origin) writer.Numbers(origin->number, origin->time);
+    return connection.Execute(Query{fmt::format("INSERT INTO {}{} VALUES (", Layout<Record>::kTable, columns)} +
                               odbc::ValueList(std::move(writer.values)) + Query{")"});
+}
+
+template <typename Record>
+Result FindOrigin(odbc::Connection& connection, const std::string& agent, Origin origin) {
+    return connection.Execute(From<Record>("SELECT ID", {{"AGENTID = ?", {odbc::VarChar(agent, kAgentNameWidth)}},
+                                                         {"AGENTNUM = ?", {odbc::Integer(origin.number)}},
+                                                         {"AGENTTIME = ?", {odbc::Integer(origin.time)}}}));
 }
 
 template <typename Record>
@@ -94,6 +112,34 @@ RecordId CRecordTable<Record>::Insert(const std::string& agent, const Record& re
         }
     };
     return connection_.RunTogether(insert, OnError::Show).Ok() ? row.id : kNotStored;
+}
+
+template <typename Record>
+Insertion CRecordTable<Record>::InsertOnce(const std::string& agent, const Record& record, Origin origin) const {
+    Stored<Record> row{.agent = agent, .record = record};
+    std::optional<Origin> kept = origin;
+    bool earlier = false;
+    const auto insert = [&](odbc::Connection& connection) {
+        for (int attempt = 1;; ++attempt) {
+            Result result = InsertWithNextId(connection, row, kept);
+            if (result.Ok() || result.error->IsConnectionLost()) return result;
+            // Either another console took the ID, or it stored this very record.
+            const Result found = kept ? FindOrigin<Record>(connection, agent, *kept) : Result{};
+            if (!found.Ok()) {
+                kept.reset();  // the table has no columns for it
+                continue;
+            }
+            if (!result.error->IsDuplicate()) return result;
+            if (!found.rows.empty()) {
+                row.id = static_cast<RecordId>(found.Number());
+                earlier = true;
+                return found;
+            }
+            if (attempt == kInsertAttempts) return result;
+        }
+    };
+    if (!connection_.RunTogether(insert, OnError::Show).Ok()) return {};
+    return {row.id, earlier};
 }
 
 template <typename Record>

@@ -24,6 +24,22 @@ struct Stored {
     bool operator==(const Stored&) const = default;
 };
 
+// What an agent gave a record, the same in every console that receives it: a number of its own and the time on the
+// agent's clock. Consoles that share a database store the record once by it.
+struct Origin {
+    uint32_t number = 0;
+    uint32_t time = 0;
+
+    bool operator==(const Origin&) const = default;
+};
+
+struct Insertion {
+    RecordId id = kNotStored;
+    bool earlier = false;  // another console had stored the record
+
+    bool operator==(const Insertion&) const = default;
+};
+
 // Terms that a row must all meet; none select the whole table.
 using Condition = std::vector<odbc::Query>;
 
@@ -57,6 +73,9 @@ public:
     RecordId GetMaxId() const;
     // Gives the ID of the new row, or kNotStored.
     RecordId Insert(const std::string& agent, const Record& record) const;
+    // Stores a record that an agent sent, unless it is there already; gives the ID of its row either way. A table made
+    // before records had an origin takes it as Insert would.
+    Insertion InsertOnce(const std::string& agent, const Record& record, Origin origin) const;
     std::optional<Stored<Record>> Select(RecordId id) const;
     void Delete(RecordId id) const;
     int64_t Count() const { return Measure({}).count; }

@@ -16,8 +16,8 @@ inline constexpr size_t kServiceNameWidth = 20;
 struct TableSchema {
     const char* name;
     const char* columns;
-    const char* key;  // the columns of the table's one index
-    bool unique = true;
+    const char* key;               // the columns of its unique index
+    const char* origin = nullptr;  // of a second one, on where a record came from
 };
 
 struct DatabaseSchema {

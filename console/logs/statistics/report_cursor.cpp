@@ -77,10 +77,9 @@ Query ReportCursor::PageQuery(const Way& way) const {
 }
 
 ReportCursor::Key ReportCursor::KeyOf(const odbc::Row& row) const {
-    if (databases_.statistics.IsSqlite()) return {row.Number(table_.key.size() + table_.totals.size())};
-    Key key = kind_ == ReportKind::HostActivity ? ValuesOf(ReadHostSession(row)) : ValuesOf(ReadConnectionDetail(row));
-    key.resize(table_.key.size());
-    return key;
+    if (databases_.statistics.IsSqlite()) return {row.Number(table_.columns.size())};
+    return KeyValues(table_, kind_ == ReportKind::HostActivity ? ValuesOf(ReadHostSession(row))
+                                                               : ValuesOf(ReadConnectionDetail(row)));
 }
 
 ReportRow ReportCursor::TextsOf(const odbc::Row& row) const {

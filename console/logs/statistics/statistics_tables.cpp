@@ -1,5 +1,7 @@
 #include "console/logs/statistics/statistics_tables.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "console/logs/database/columns.h"
@@ -8,14 +10,19 @@
 namespace quorvane::console {
 namespace {
 
+constexpr std::string_view kSessionColumns[] = {"AGENTNAME", "HOSTIP",    "YEAR",      "MONTH",        "DAY",
+                                                "BEGHOUR",   "BEGMIN",    "BEGSEC",    "ENDHOUR",      "ENDMIN",
+                                                "ENDSEC",    "TOTALSEND", "TOTALRECV", "SESSIONSTIME", "INTERTIME"};
 constexpr std::string_view kSessionKey[] = {"AGENTNAME", "HOSTIP",  "YEAR",   "MONTH",
                                             "DAY",       "BEGHOUR", "BEGMIN", "BEGSEC"};
-constexpr std::string_view kSessionTotals[] = {"ENDHOUR",   "ENDMIN",       "ENDSEC",   "TOTALSEND",
-                                               "TOTALRECV", "SESSIONSTIME", "INTERTIME"};
-constexpr std::string_view kDetailKey[] = {"AGENTNAME", "SRCIP",   "DESTIP",  "PROTOCOL", "SRCPORT", "DESTPORT",
-                                           "EST_YEAR",  "EST_MON", "EST_DAY", "EST_HOUR", "EST_MIN", "EST_SEC"};
-constexpr std::string_view kDetailTotals[] = {"BYTESSENT", "BYTESRECV", "L_YAER", "L_MON",
-                                              "L_DAY",     "L_HOUR",    "L_MIN",  "L_SEC"};
+constexpr std::string_view kDetailColumns[] = {"AGENTNAME", "SRCIP",    "DESTIP",    "PROTOCOL",  "SRCPORT",
+                                               "DESTPORT",  "EST_YEAR", "EST_MON",   "EST_DAY",   "EST_HOUR",
+                                               "EST_MIN",   "EST_SEC",  "BYTESSENT", "BYTESRECV", "L_YAER",
+                                               "L_MON",     "L_DAY",    "L_HOUR",    "L_MIN",     "L_SEC"};
+// The port rule may zero the source port of a connection between two collections, and more rarely the destination
+// port; a connection that the agent tracks is one from its first sighting on.
+constexpr std::string_view kDetailKey[] = {"AGENTNAME", "SRCIP",   "DESTIP",   "PROTOCOL", "DESTPORT", "EST_YEAR",
+                                           "EST_MON",   "EST_DAY", "EST_HOUR", "EST_MIN",  "EST_SEC"};
 
 void VisitColumns(DateTime& time, auto&& columns) {
     columns.Numbers(time.year, time.month, time.day, time.hour, time.minute, time.second);
@@ -52,8 +59,12 @@ Record Read(const odbc::Row& row) {
 
 }  // namespace
 
-constinit const StatisticsTable HostSession::kTable = {"hostinfo", kSessionKey, kSessionTotals};
-constinit const StatisticsTable ConnectionDetail::kTable = {"hostdet", kDetailKey, kDetailTotals};
+constinit const StatisticsTable HostSession::kTable = {"hostinfo", kSessionColumns, kSessionKey};
+constinit const StatisticsTable ConnectionDetail::kTable = {"hostdet", kDetailColumns, kDetailKey};
+
+bool StatisticsTable::IsKey(std::string_view column) const {
+    return std::ranges::find(key, column) != key.end();
+}
 
 std::vector<odbc::Value> ValuesOf(HostSession session) {
     return Written(session);
@@ -72,7 +83,14 @@ ConnectionDetail ReadConnectionDetail(const odbc::Row& row) {
 }
 
 std::string ColumnList(const StatisticsTable& table) {
-    return fmt::format("{}, {}", fmt::join(table.key, ", "), fmt::join(table.totals, ", "));
+    return fmt::format("{}", fmt::join(table.columns, ", "));
+}
+
+std::vector<odbc::Value> KeyValues(const StatisticsTable& table, const std::vector<odbc::Value>& values) {
+    std::vector<odbc::Value> key;
+    for (const std::string_view column : table.key)
+        key.push_back(values.at(std::ranges::find(table.columns, column) - table.columns.begin()));
+    return key;
 }
 
 }  // namespace quorvane::console

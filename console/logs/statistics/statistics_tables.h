@@ -11,12 +11,14 @@
 // The rows of the two tables of the statistics database.
 namespace quorvane::console {
 
-// The columns that tell one row from another, the agent's name first, and those that a later collection brings up to
-// date. A row's values come in this order.
+// All the columns of a table, in the order of a row's values, and of them the key: what stays the same for one entry
+// of an agent while a later collection brings the rest up to date. The key is the table's unique index.
 struct StatisticsTable {
     std::string_view name;
+    std::span<const std::string_view> columns;
     std::span<const std::string_view> key;
-    std::span<const std::string_view> totals;
+
+    bool IsKey(std::string_view column) const;
 };
 
 // What one host did on one day.
@@ -55,5 +57,7 @@ ConnectionDetail ReadConnectionDetail(const odbc::Row& row);
 
 // "A, B, C": all of the table's columns.
 std::string ColumnList(const StatisticsTable& table);
+// Of a row's values, those of the key, in the key's order.
+std::vector<odbc::Value> KeyValues(const StatisticsTable& table, const std::vector<odbc::Value>& values);
 
 }  // namespace quorvane::console

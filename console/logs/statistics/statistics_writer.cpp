@@ -1,6 +1,7 @@
 #include "console/logs/statistics/statistics_writer.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "console/agentlink/connection_text.h"
 #include "protocol/ip.h"
@@ -10,9 +11,13 @@ namespace {
 
 using odbc::Query;
 
-std::vector<Query> Equations(std::span<const std::string_view> columns, std::span<const odbc::Value> values) {
+// "A = ?" with its value for each column of the key, or for each of the others.
+std::vector<Query> Equations(const StatisticsTable& table, const std::vector<odbc::Value>& values, bool key) {
     std::vector<Query> terms;
-    for (size_t i = 0; i < columns.size(); ++i) terms.push_back({fmt::format("{} = ?", columns[i]), {values[i]}});
+    for (size_t i = 0; i < table.columns.size(); ++i) {
+        if (table.IsKey(table.columns[i]) == key)
+            terms.push_back({fmt::format("{} = ?", table.columns[i]), {values[i]}});
+    }
     return terms;
 }
 
@@ -68,14 +73,23 @@ bool StatisticsWriter::IsKept(const ConnectionDetail& detail) const {
            (settings_.keep_nbname || !uses(kNbNamePort));
 }
 
-// An update that meets no row is the test for a new entry.
+// One statement inserts an entry or brings its row up to date, so that Managers that share a database cannot both
+// insert it. A database set up before the key was unique has no index for that statement to meet; there an update
+// that meets no row is the test for a new entry.
 bool StatisticsWriter::Store(const StatisticsTable& table, const std::vector<odbc::Value>& values) const {
-    const Query update = Query{fmt::format("UPDATE {} SET ", table.name)} +
-                         odbc::Join(Equations(table.totals, std::span(values).subspan(table.key.size())), ", ") +
-                         odbc::Where(Equations(table.key, values));
+    std::vector<std::string> newer;
+    for (const std::string_view column : table.columns)
+        if (!table.IsKey(column)) newer.push_back(fmt::format("{0} = excluded.{0}", column));
     const Query insert = Query{fmt::format("INSERT INTO {} ({}) VALUES (", table.name, ColumnList(table))} +
                          odbc::ValueList(values) + Query{")"};
+    const Query upsert = insert + Query{fmt::format(" ON CONFLICT ({}) DO UPDATE SET {}", fmt::join(table.key, ", "),
+                                                    fmt::join(newer, ", "))};
+    const Query update = Query{fmt::format("UPDATE {} SET ", table.name)} +
+                         odbc::Join(Equations(table, values, false), ", ") +
+                         odbc::Where(Equations(table, values, true));
     const auto store = [&](odbc::Connection& connection) {
+        const odbc::Result stored = connection.Execute(upsert);
+        if (stored.Ok() || stored.error->IsConnectionLost()) return stored;
         const odbc::Result updated = connection.Execute(update);
         return !updated.Ok() || updated.changed > 0 ? updated : connection.Execute(insert);
     };

@@ -23,7 +23,7 @@ LiveGrid<Record>::LiveGrid(GridServices& services)
 
 template <typename Record>
 void LiveGrid<Record>::AddNewRecord(const Message& message, const std::string& agent) {
-    const std::vector<Record> records = ReadRecords<Record>(message.body, message.header.time_stamp, services_.clock);
+    const std::vector<Received<Record>> records = ReadRecords<Record>(message, services_.clock);
     if (kIsAlert<Record> && !records.empty()) QApplication::beep();
     intake_.Add(agent, records);
 }
@@ -32,7 +32,7 @@ template <typename Record>
 void LiveGrid<Record>::ShowArrivals() {
     bool added = false;
     for (Arrival& arrival : intake_.TakeArrivals()) {
-        if (arrival.id != kNotStored) ForgetIdsFrom(arrival.id);
+        if (arrival.id != kNotStored && !arrival.earlier) ForgetIdsFrom(arrival.id);
         if (!arrival.row) continue;
         if (rows_.size() == RecordModel::kLeastRows) rows_.pop_front();
         rows_.push_back(std::move(*arrival.row));

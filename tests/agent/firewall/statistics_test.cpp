@@ -133,6 +133,31 @@ TEST_F(Statistics, LongListsGoOutInPartsAndOnlyOnce) {
     EXPECT_THAT(Shape(Request::GetStatistics, Query(StatisticsKind{2})), ElementsAre(Part(3, 0)));
 }
 
+// Each collection asks for the minutes since the one before; a connection's final counts must fall into one of them.
+TEST_F(Statistics, AConnectionThatClosedAfterACollectionGoesOutInTheNextOnce) {
+    const auto minute = [&](std::chrono::minutes later) { return ToDateTime((clock.Now() / 60 + later.count()) * 60); };
+    const auto collect = [&](DateTime from, DateTime to) {
+        return DecodeStatisticsMessage(Send(Request::GetStatistics, Query(StatisticsKind::Connections, from, to)).body)
+            .value()
+            .connections;
+    };
+    const DateTime start = minute(0min);
+    See({Out(kBrowser, kWeb)});
+    clock.Advance(2min);
+    const DateTime first_end = minute(0min);
+    ASSERT_THAT(collect(start, first_end), ElementsAre(testing::Field(&HostConnection::bytes, ConnectionBytes{40, 0})));
+
+    clock.Advance(10s);
+    See({In(kWeb, kBrowser, 1500), Out(kBrowser, kWeb, kTcpRst)});
+    clock.Advance(4min);
+    EXPECT_THAT(Connections(), IsEmpty());
+    ASSERT_TRUE(Client().links.front().connection.closed);
+    const DateTime second_end = minute(10min);
+    EXPECT_THAT(collect(first_end, second_end),
+                ElementsAre(testing::Field(&HostConnection::bytes, ConnectionBytes{40, 1500})));
+    EXPECT_THAT(collect(second_end, minute(20min)), IsEmpty());
+}
+
 TEST_F(Statistics, NineDaysOfHistoryAreKept) {
     for (uint16_t day = 0; day < 12; ++day) {
         See({Out(kBrowser, kWeb, kTcpSyn, 100 + day), Out(kBrowser, kWeb, kTcpRst, 1000)});

@@ -97,16 +97,30 @@ TEST_F(Records, DetailsNameTheHostsAndTheSmallerPort) {
 
 TEST(ReadRecords, TakesWholeRecordsAndMovesThemToTheConsolesClock) {
     const test::ManualClock clock(5060);
+    const auto read = [&]<typename Record>(Bytes body, uint32_t agent_time, Record) {
+        std::vector<Record> records;
+        std::vector<Origin> origins;
+        for (const auto& [record, origin] :
+             ReadRecords<Record>({{.time_stamp = agent_time, .request_id = 7}, body}, clock)) {
+            records.push_back(record);
+            origins.push_back(origin);
+        }
+        return std::pair(records, origins);
+    };
     Bytes alert = Encoded(EncodeAlertRecord, TelnetAlert());
-    EXPECT_EQ(ReadRecords<AlertRecord>(alert, 5000, clock).at(0).time, test::kRecordTime + 60);
-    EXPECT_EQ(ReadRecords<AlertRecord>(alert, 5100, clock).at(0).time, test::kRecordTime - 40);
+    EXPECT_EQ(read(alert, 5000, AlertRecord{}).first.at(0).time, test::kRecordTime + 60);
+    EXPECT_EQ(read(alert, 5100, AlertRecord{}).first.at(0).time, test::kRecordTime - 40);
+    EXPECT_THAT(read(alert, 5100, AlertRecord{}).second, testing::ElementsAre(Origin{7, test::kRecordTime}))
+        << "the agent's own, in every console";
     alert.pop_back();
-    EXPECT_THAT(ReadRecords<AlertRecord>(alert, 5000, clock), IsEmpty());
+    EXPECT_THAT(read(alert, 5000, AlertRecord{}).first, IsEmpty());
 
-    const LogRecord kept = TelnetLog(LogId::AgentStarted);
+    LogRecord kept = TelnetLog(LogId::AgentStarted);
+    kept.sequence = 41;
     Bytes log = Encoded(EncodeLogPart, {.records = {kept, TelnetLog(LogId::BecameCommander), kept, kept}});
     log.pop_back();
-    EXPECT_THAT(ReadRecords<LogRecord>(log, 5060, clock), testing::ElementsAre(kept, kept));
+    EXPECT_THAT(read(log, 5060, LogRecord{}),
+                testing::Pair(testing::ElementsAre(kept, kept), testing::Each(Origin{41, test::kRecordTime})));
 }
 
 TEST_F(Records, AlertsWaitOutALockAndAreAllStoredBeforeTheIntakeEnds) {
@@ -116,7 +130,9 @@ TEST_F(Records, AlertsWaitOutALockAndAreAllStoredBeforeTheIntakeEnds) {
     ASSERT_TRUE(other.Execute({"BEGIN IMMEDIATE"}).Ok());
     {
         RecordIntake<AlertRecord> intake(table, presenter_, [] {});
-        intake.Add("gate", std::vector(500, TelnetAlert()));
+        std::vector<Received<AlertRecord>> alerts;
+        for (uint32_t number = 1; number <= 500; ++number) alerts.push_back({TelnetAlert(), {number, 1}});
+        intake.Add("gate", alerts);
         EXPECT_THAT(intake.TakeArrivals(), IsEmpty());
         ASSERT_TRUE(other.Execute({"COMMIT"}).Ok());
     }

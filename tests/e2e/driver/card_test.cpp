@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -9,9 +10,9 @@
 #include <gmock/gmock.h>
 
 #include "platform/files.h"
-#include "platform/net/netlink.h"
 #include "tests/support/driver/packets.h"
 #include "tests/support/driver/running_driver.h"
+#include "tests/support/driver/wire.h"
 #include "tests/support/lab/site.h"
 #include "tests/support/lab/traffic.h"
 
@@ -42,10 +43,9 @@ protected:
     void SendFromOutside(const std::vector<Bytes>& frames) { SendToGateway(outside, kFilteredCard, frames); }
     void SendFromOutside(const Bytes& frame) { SendFromOutside(std::vector<Bytes>{frame}); }
 
-    void SendToGateway(const Host& host, const std::string& gateway_card, std::vector<Bytes> frames) {
-        const MacAddress card = gateway.In([&] { return Netlink().RequireCard(gateway_card).hardware; });
-        for (Bytes& frame : frames) frame = Patched(frame, 0, ToBytes(card));
-        SendRawFrames(host, "eth0", frames);
+    void SendToGateway(const Host& host, const std::string& gateway_card, const std::vector<Bytes>& frames) {
+        const MacAddress card = HardwareOf(gateway, gateway_card);
+        for (const Bytes& frame : frames) PutOnWire(host, "eth0", card, frame);
     }
 
     void ShareOneAddress() {

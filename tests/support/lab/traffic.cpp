@@ -1,9 +1,5 @@
 #include "tests/support/lab/traffic.h"
 
-#include <linux/if_packet.h>
-#include <net/if.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <random>
@@ -111,17 +107,6 @@ bool Pings(const Host& from, uint32_t address, Milliseconds limit) {
         if (from.Run(fmt::format("ping -n -q -c 1 -W 0.4 {}", hostadtoa(address)))) return true;
     }
     return false;
-}
-
-void SendRawFrames(const Host& from, const std::string& card, const std::vector<Bytes>& frames) {
-    const Host::Visit visit(from);
-    const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
-    const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex(card.c_str()))};
-    for (const Bytes& frame : frames) {
-        if (sendto(wire.Get(), frame.data(), frame.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to) < 0) {
-            throw std::system_error(errno, std::generic_category(), "send a frame on " + card);
-        }
-    }
 }
 
 }  // namespace quorvane::test

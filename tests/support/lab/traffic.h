@@ -48,7 +48,4 @@ bool TcpIsDropped(const Host& from, Endpoint server, Endpoint source = {});
 
 bool Pings(const Host& from, uint32_t address, Milliseconds limit = kToPass);
 
-// Puts Ethernet frames on a host's wire as they stand, whatever they claim. Throws when one cannot be sent.
-void SendRawFrames(const Host& from, const std::string& card, const std::vector<Bytes>& frames);
-
 }  // namespace quorvane::test

@@ -90,8 +90,12 @@ std::string Manager::Diagnose(std::string_view command) {
 }
 
 AlertRecord Manager::NextAlert() {
+    return Decoded(DecodeAlertRecord, NextAlertFrame().body).value();
+}
+
+Message Manager::NextAlertFrame() {
     if (alerts_.empty()) Require(!ReceiveOne(), "a reply came where an alert was due");
-    const AlertRecord alert = alerts_.front();
+    Message alert = std::move(alerts_.front());
     alerts_.pop_front();
     return alert;
 }
@@ -137,7 +141,8 @@ std::optional<Response> Manager::ReceiveOne() {
     const Message& message = opened.message;
     if (!message.header.IsAlert())
         return Response{Reply{message.header.sync_code}, message.body, message.header, frame};
-    alerts_.push_back(Decoded(DecodeAlertRecord, message.body).value());
+    Require(Decoded(DecodeAlertRecord, message.body).has_value(), "an alert frame holds no alert");
+    alerts_.push_back(message);
     return std::nullopt;
 }
 

@@ -62,6 +62,8 @@ public:
 
     // Alerts are set aside while replies are awaited. This gives the oldest, waiting for one if need be.
     AlertRecord NextAlert();
+    // The same, as the frame that carried it.
+    Message NextAlertFrame();
     size_t AlertsSetAside() const { return alerts_.size(); }
 
     // For conversations that the above cannot hold.
@@ -80,7 +82,7 @@ private:
     UniqueFd socket_;
     std::string key_;
     uint16_t next_id_ = 0;
-    std::deque<AlertRecord> alerts_;
+    std::deque<Message> alerts_;
 };
 
 std::vector<LogId> IdsOf(const std::vector<LogRecord>& records);

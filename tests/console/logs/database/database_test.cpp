@@ -63,16 +63,26 @@ TEST_P(LogDatabase, StoresEveryFieldOfARecordInItsColumn) {
     const CAlertsTable alerts(db.logs);
     EXPECT_EQ(alerts.GetMaxId(), 0);
     EXPECT_FALSE(alerts.ReadTimeRange());
-    const AlertRecord alert{kHost, 2, 6, 0x8A, AlertId::Spoofing, 50000, 23, "ninechars", "it's", 0xFFFFFFFF, 1000};
+    const AlertRecord alert{kHost,       2,           6,          0x8A, AlertId::Spoofing, 50000, 23,
+                            "ninechars", "it's-nine", 0xFFFFFFFF, 1000};
     EXPECT_EQ(alerts.Insert("gateway-twenty-chars-and-more", alert), 1);
-    EXPECT_EQ(alerts.Select(1), (Stored<AlertRecord>{1, "gateway-twenty-chars", alert}));
+    AlertRecord read_back = alert;
+    read_back.filter_name = "ninechar";  // the names are read as into their record's nine bytes
+    read_back.property_name = "it's-nin";
+    EXPECT_EQ(alerts.Select(1), (Stored<AlertRecord>{1, "gateway-twenty-chars", read_back}));
     EXPECT_EQ(Ask("SELECT ID FROM alerts WHERE INTRADDR = -1062731515 AND TARGADDR = 2 AND PROTOCOL = 6 AND "
                   "ACTION = 138 AND ALERTID = 14 AND INTRPORT = -15536 AND TARGPORT = 23 AND FLTRNAME = 'ninechars' "
+                  "AND PROPNAME = 'it''s-nine' "
                   "AND FLTRADDR = -1 AND TIMEID = 1000"),
               1);
 
     const CLogsTable logs(db.logs);
     const LogRecord log{0, 1, LogId::AgentStopped, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "name", 60000};
+    LogRecord nine_letters = log;
+    nine_letters.name = "ninechars";
+    EXPECT_EQ(logs.Insert("gate", nine_letters), 1);
+    EXPECT_EQ(logs.Select(1).value().record.name, "ninechar");
+    logs.Delete(1);
     for (const RecordId id : {1, 2, 3}) EXPECT_EQ(logs.Insert("gate", log), id);
     EXPECT_EQ(Ask("SELECT COUNT(*) FROM logs WHERE TIMEID = 1 AND LOGID = 2 AND SCRADDR = 3 AND SCRIPRN = 4 AND "
                   "SCRPORT = 5 AND SCRPRTRN = 6 AND DESTADDR = 7 AND DESTIPRN = 8 AND DESTPORT = 9 AND DESTPRTRN = 10 "
@@ -90,6 +100,48 @@ TEST_P(LogDatabase, StoresEveryFieldOfARecordInItsColumn) {
     EXPECT_EQ(logs.Insert("gate", log), kNotStored);
     EXPECT_EQ(logs.GetMaxId(), -1);
     EXPECT_THAT(shown, SizeIs(1));
+}
+
+// Two Managers that receive the same alerts from one agent, and store them at the same moment.
+TEST_P(LogDatabase, ConsolesThatShareADatabaseStoreEachRecordOnce) {
+    constexpr uint32_t kAlerts = 300;
+    Console other;
+    const CAlertsTable here(db.logs);
+    const CAlertsTable there(other.db.logs);
+    const auto receive = [](const CAlertsTable& alerts) {
+        std::vector<Insertion> insertions;
+        for (uint32_t n = 1; n <= kAlerts; ++n)
+            insertions.push_back(alerts.InsertOnce("gate", {.time = 1000 + n / 10}, {n, 5000 + n / 10}));
+        return insertions;
+    };
+    auto theirs = std::async(std::launch::async, receive, std::cref(there));
+    const std::vector<Insertion> ours = receive(here);
+    const std::vector<Insertion> others = theirs.get();
+    EXPECT_EQ(Ask("SELECT COUNT(*) FROM alerts"), kAlerts);
+    for (uint32_t n = 0; n < kAlerts; ++n) {
+        EXPECT_NE(ours[n].id, kNotStored);
+        EXPECT_EQ(ours[n].id, others[n].id);
+        EXPECT_NE(ours[n].earlier, others[n].earlier);
+    }
+
+    // The agent numbers its alerts anew when it starts; another agent has numbers of its own.
+    EXPECT_EQ(here.InsertOnce("gate", {}, {1, 6000}).id, kAlerts + 1);
+    EXPECT_EQ(here.InsertOnce("branch", {}, {1, 5000}).id, kAlerts + 2);
+    const CLogsTable logs(db.logs);
+    const CLogsTable their_logs(other.db.logs);
+    EXPECT_EQ(logs.InsertOnce("gate", {}, {7, 5000}).id, 1);
+    EXPECT_EQ(their_logs.InsertOnce("gate", {}, {7, 5000}), (Insertion{1, true}));
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_THAT(other.shown, IsEmpty());
+
+    // A table that was made before records had an origin.
+    Ask("DROP TABLE alerts");
+    Ask("CREATE TABLE alerts (ID INTEGER, AGENTID VARCHAR(20), ALERTID SMALLINT, ACTION SMALLINT, INTRADDR INTEGER, "
+        "TARGADDR INTEGER, INTRPORT SMALLINT, TARGPORT SMALLINT, PROTOCOL SMALLINT, TIMEID INTEGER, FLTRADDR INTEGER, "
+        "FLTRNAME VARCHAR(10), PROPNAME VARCHAR(10))");
+    EXPECT_EQ(here.InsertOnce("gate", {}, {1, 5000}).id, 1);
+    EXPECT_EQ(here.Insert("gate", {}), 2);
+    EXPECT_THAT(shown, IsEmpty());
 }
 
 TEST(CODBCConnectionOnPostgres, ShowsOneErrorWhileTheServerIsGoneAndFindsItAgain) {

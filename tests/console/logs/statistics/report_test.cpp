@@ -1,5 +1,8 @@
 // From an agent's entries to the rows of a report, on both kinds of database.
 
+#include <atomic>
+#include <thread>
+
 #include "console/logs/statistics/report_cursor.h"
 #include "console/logs/statistics/statistics_writer.h"
 #include "protocol/ip.h"
@@ -121,6 +124,46 @@ TEST_P(Report, SelectsByEveryCriterion) {
         {{.show_nbname = false}, "124"},
     };
     for (const auto& [criteria, found] : cases) EXPECT_EQ(Matches(criteria), found);
+}
+
+// Sessions that came later shared the service's port, so the port rule now zeroes the source port.
+TEST_P(Report, AConnectionKeepsItsRowWhenTheSourcePortTurnsZero) {
+    HostConnection connection = Connection(237, kProtocolTcp, 59244, 80);
+    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+    connection.bytes.sent = 474;
+    connection.ends.port_b_shared = 1;
+    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+    const std::vector<ReportRow> rows = Rows({.kind = kDetailed});
+    ASSERT_THAT(rows, testing::SizeIs(1));
+    EXPECT_EQ(rows[0][kSentColumn], "474");
+    EXPECT_EQ(db_.statistics.Run({"SELECT SRCPORT FROM hostdet"}, OnError::Silent).Number(), 0);
+}
+
+// Two Managers that collect from one agent into one database, at the same moment.
+TEST_P(Report, ManagersThatShareADatabaseStoreEachEntryOnce) {
+    constexpr uint32_t kFlows = 400;
+    std::vector<HostConnection> flows;
+    for (uint32_t n = 0; n < kFlows; ++n) flows.push_back(Connection(58, kProtocolUdp, 40000 + n, 7000 + n));
+    std::vector<DaySummary> days;
+    for (uint32_t n = 0; n < kFlows; ++n) days.push_back({kClient + n, {.day = {1999, 1, 2, 7}, .sent = 58}});
+    ConsoleDatabases other{DatabaseErrorSink()};
+    std::atomic<int> ready = 0;
+    const auto collect = [&](ConsoleDatabases& databases) {
+        const StatisticsWriter writer(databases, resolver_, kAgent, {.resolve_names = false});
+        ++ready;
+        while (ready < 2) std::this_thread::yield();
+        for (size_t n = 0; n < flows.size(); ++n) {
+            EXPECT_TRUE(writer.StoreHostSession(days[n]));
+            EXPECT_TRUE(writer.StoreConnectionDetails(std::span(flows).subspan(n, 1)));
+        }
+    };
+    std::thread first(collect, std::ref(db_));
+    collect(other);
+    first.join();
+    EXPECT_EQ(db_.statistics.Run({"SELECT COUNT(*) FROM hostdet"}, OnError::Silent).Number(), kFlows);
+    EXPECT_EQ(db_.statistics.Run({"SELECT SUM(BYTESSENT) FROM hostdet"}, OnError::Silent).Number(), kFlows * 58);
+    EXPECT_EQ(db_.statistics.Run({"SELECT COUNT(*) FROM hostinfo"}, OnError::Silent).Number(), kFlows);
+    EXPECT_EQ(db_.statistics.Run({"SELECT SUM(TOTALSEND) FROM hostinfo"}, OnError::Silent).Number(), kFlows * 58);
 }
 
 TEST_P(Report, FindsAnyRowFromWhereverItWasBefore) {

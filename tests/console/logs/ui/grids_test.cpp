@@ -33,11 +33,15 @@ protected:
         EXPECT_EQ(agent_.ApplyChanges(), Result::Ok);
     }
 
-    Message From(Bytes body) const { return {{.time_stamp = static_cast<uint32_t>(clock_.Now())}, std::move(body)}; }
+    // An agent numbers its alert frames and its log records.
+    Message From(Bytes body) {
+        return {{.time_stamp = static_cast<uint32_t>(clock_.Now()), .request_id = ++sent_}, std::move(body)};
+    }
     void Send(const AlertRecord& alert, const std::string& agent = kLongAgentName) {
         alerts_.AddNewRecord(From(Encoded(EncodeAlertRecord, alert)), agent);
     }
     void Send(std::vector<LogRecord> records) {
+        for (LogRecord& record : records) record.sequence = ++sent_;
         logs_.AddNewRecord(From(Encoded(EncodeLogPart, {.records = std::move(records)})), kLongAgentName);
     }
 
@@ -48,6 +52,7 @@ protected:
         ASSERT_TRUE(test::WaitFor([&] { return Number(view, Grid(view).CurrentRow()) == number; }));
     }
 
+    uint16_t sent_ = 0;
     test::InUtc zone_;
     test::ManualClock clock_;
     test::TestDatabases databases_;

@@ -1,0 +1,197 @@
+// Two Managers that keep one PostgreSQL database, against a real gateway: they collect at the same moment and receive
+// the same alerts, and the database holds what crossed, each thing once.
+
+#include <future>
+
+#include "console/logs/database/console_databases.h"
+#include "console/logs/record_intake.h"
+#include "console/logs/statistics/connections_collector.h"
+#include "protocol/property_messages.h"
+#include "protocol/rule_messages.h"
+#include "tests/support/database/test_databases.h"
+#include "tests/support/eventually.h"
+#include "tests/support/gateway/gateway.h"
+#include "tests/support/gui/fixture.h"
+#include "tests/support/lab/traffic.h"
+
+namespace quorvane::test {
+namespace {
+
+using console::CollectorEvent;
+using console::ConsoleDatabases;
+using console::OnError;
+
+constexpr Endpoint kWeb{Site::kOutside, 80};
+constexpr uint16_t kFlows = 80;  // the agent queues no more than 100 alerts
+constexpr uint16_t kFirstSourcePort = 20000;
+constexpr uint16_t kFirstTargetPort = 30000;
+constexpr size_t kPayload = 100;
+constexpr size_t kBeforeFirstCollection = 60'000;
+constexpr size_t kAfterFirstCollection = 40'000;
+constexpr IpNetwork kInsideNetwork{Ipv4(10, 0, 0, 0), Ipv4(255, 255, 255, 0)};
+constexpr IpNetwork kOutsideNetwork{Ipv4(192, 0, 2, 0), Ipv4(255, 255, 255, 0)};
+
+// What one Manager keeps: its connections to the shared database.
+struct SharingManager {
+    std::vector<odbc::Error> shown;
+    ConsoleDatabases db{[this](const odbc::Error& error) { shown.push_back(error); }};
+    console::NameResolver resolver{[](uint32_t, const std::string&) {}};
+};
+
+class SharedDatabase : public testing::Test {
+protected:
+    void SetUp() override {
+        Manager commander = site_.quorvane.Commander();
+        const AgentRule inside_out{.source = RuleAddresses::Network(kInsideNetwork.address, kInsideNetwork.mask),
+                                   .destination = RuleAddresses::Network(kOutsideNetwork.address, kOutsideNetwork.mask),
+                                   .action = kActionPass | kActionAlert};
+        ASSERT_EQ(commander.AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, std::vector{inside_out}))
+                      .back(),
+                  Reply::NeedMore);
+        ASSERT_EQ(
+            commander
+                .AskInParts(Request::LoadFwProperties, EncodePropertyMessages({.monitored_networks = {kInsideNetwork}}))
+                .back(),
+            Reply::Ok);
+    }
+
+    // Both Managers at once, each over its own session. Gives the minute up to which each has stored.
+    std::vector<DateTime> CollectAtOnce(DateTime stamps, DateTime agent_time) {
+        std::vector<std::optional<DateTime>> finished(std::size(managers_));
+        std::vector<std::unique_ptr<console::ConnectionsCollector>> collectors;
+        for (size_t n = 0; n < std::size(managers_); ++n) {
+            collectors.push_back(std::make_unique<console::ConnectionsCollector>(
+                console::CollectorParams{ProtectedSite::kAgent, DefaultKey(), stamps, agent_time, 60, kToPass},
+                console::StatisticsWriter(managers_[n].db, managers_[n].resolver, "gateway", {.resolve_names = false}),
+                [&finished, n](const CollectorEvent& event) {
+                    if (event.kind == CollectorEvent::Kind::Finished) finished[n] = event.stamps;
+                }));
+        }
+        EXPECT_TRUE(WaitFor([&] { return std::ranges::none_of(collectors, &console::ConnectionsCollector::IsBusy); }));
+        std::vector<DateTime> ends;
+        for (const std::optional<DateTime>& end : finished) ends.push_back(end.value_or(DateTime{}));
+        return ends;
+    }
+
+    // What the agent itself holds of the inside host, from its first day on.
+    StatisticsMessage AgentHolds(StatisticsKind kind) {
+        Manager receiver = site_.quorvane.Session(Role::StatisticsReceiver);
+        const Bytes query = EncodeStatisticsMessage({{{1999, 1, 1}, {2999, 1, 1}, kind}});
+        StatisticsMessage held;
+        for (const Response& reply : receiver.Collect(Request::GetStatistics, query, Reply::NotLastStatistics)) {
+            const StatisticsMessage part = DecodeStatisticsMessage(reply.body).value();
+            std::ranges::copy(part.connections, std::back_inserter(held.connections));
+            std::ranges::copy(part.days, std::back_inserter(held.days));
+        }
+        return held;
+    }
+    std::vector<HostConnection> AgentRecords() { return AgentHolds(StatisticsKind::Connections).connections; }
+
+    int64_t Statistics(const std::string& sql) { return managers_[0].db.statistics.Run({sql}, OnError::Show).Number(); }
+
+    static DateTime MinutesFromNow(int minutes) { return ToDateTime((std::time(nullptr) / 60 + minutes) * 60); }
+
+    ProtectedSite site_;
+    EchoServer web_{site_.outside, kWeb.port};
+    TestDatabases databases_{Engine::Postgres};
+    Host::Visit visit_{site_.inside};
+    SharingManager managers_[2];
+};
+
+TEST_F(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrossed) {
+    // Both Managers hear every alert.
+    Manager hearing[] = {site_.quorvane.Session(Role::Observer), site_.quorvane.Session(Role::Observer)};
+
+    const Bytes payload(kPayload, 'u');
+    for (uint16_t n = 0; n < kFlows; ++n) {
+        const UniqueFd flow = OpenUdp({Site::kInside, static_cast<uint16_t>(kFirstSourcePort + n)});
+        ASSERT_TRUE(SendDatagram(flow.Get(), {Site::kOutside, static_cast<uint16_t>(kFirstTargetPort + n)}, payload));
+    }
+    const UniqueFd download = ConnectTcp(kWeb, kToPass);
+    const std::time_t opened = std::time(nullptr);
+    const auto echo = [&](size_t size) {
+        Bytes sent(size, 't');
+        Bytes back(size);
+        ASSERT_EQ(SendAll(download.Get(), sent, kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(download.Get(), back, kToPass), IoResult::Done);
+    };
+    echo(kBeforeFirstCollection);
+    std::vector<Message> heard[std::size(hearing)];
+    for (size_t n = 0; n < std::size(hearing); ++n)
+        for (int alert = 0; alert < kFlows + 1; ++alert) heard[n].push_back(hearing[n].NextAlertFrame());
+    ASSERT_TRUE(Eventually([&] { return AgentRecords().size() == kFlows + 1; }));
+    // The agent logs every alert that it sends.
+    const std::vector<LogRecord> log = site_.quorvane.Commander().FetchLog();
+    EXPECT_EQ(std::ranges::count(log, LogId::AlertSent, &LogRecord::id), kFlows + 1);
+
+    // A collection asks for whole minutes. The first one, in a minute after the one in which the download began, sees
+    // it open. It goes on, and ends with the agent's run: the agent starts again with every record closed.
+    ASSERT_TRUE(Eventually([&] { return std::time(nullptr) / 60 != opened / 60; }, std::chrono::seconds(70)));
+    const std::vector<DateTime> first = CollectAtOnce(MinutesFromNow(-2), ToDateTime(std::time(nullptr)));
+    ASSERT_EQ(first.at(0), first.at(1));
+    ASSERT_NE(first.at(0), DateTime{});
+    echo(kAfterFirstCollection);
+    ShutDownSocket(download.Get());
+    ASSERT_EQ(site_.quorvane.StopAgent(), 0);
+    site_.quorvane.StartAgent();
+    ASSERT_TRUE(std::ranges::all_of(AgentRecords(), &HostConnection::closed));
+    const std::vector<DateTime> second = CollectAtOnce(first.at(0), MinutesFromNow(2));
+    ASSERT_EQ(second.at(0), second.at(1));
+
+    // Every record of the agent has one row, with its final counts.
+    const std::vector<HostConnection> records = AgentRecords();
+    EXPECT_EQ(Statistics("SELECT COUNT(*) FROM hostdet"), std::ssize(records));
+    EXPECT_EQ(Statistics("SELECT COUNT(*) FROM (SELECT DISTINCT AGENTNAME, SRCIP, DESTIP, PROTOCOL, DESTPORT, "
+                         "EST_YEAR, EST_MON, EST_DAY, EST_HOUR, EST_MIN, EST_SEC FROM hostdet) AS keys"),
+              std::ssize(records));
+    for (const HostConnection& record : records) {
+        const odbc::Result row = managers_[0].db.statistics.Run(
+            {"SELECT BYTESSENT, BYTESRECV FROM hostdet WHERE SRCIP = ? AND DESTIP = ? AND DESTPORT = ?",
+             {odbc::Integer(record.ends.address_a), odbc::Integer(record.ends.address_b),
+              odbc::SmallInt(record.ends.port_b)}},
+            OnError::Show);
+        ASSERT_EQ(row.rows.size(), 1u) << record.ends.port_b;
+        EXPECT_EQ(row.rows[0].U32(0), record.bytes.sent) << record.ends.port_b;
+        EXPECT_EQ(row.rows[0].U32(1), record.bytes.received) << record.ends.port_b;
+    }
+    const auto download_row = std::ranges::find(records, kProtocolTcp, [](auto& r) { return r.ends.protocol; });
+    ASSERT_NE(download_row, records.end());
+    EXPECT_GT(download_row->bytes.sent, kBeforeFirstCollection + kAfterFirstCollection) << "the bytes after the first";
+    // Each datagram is its IP and UDP headers and the payload.
+    EXPECT_EQ(Statistics("SELECT SUM(BYTESSENT) FROM hostdet WHERE PROTOCOL = 17"), kFlows * (20 + 8 + kPayload));
+
+    // The host's day as the agent counted it. That counts the frames that end a session too, which no connection
+    // does.
+    const std::vector<DaySummary> days = AgentHolds(StatisticsKind::DaySummaries).days;
+    ASSERT_THAT(days, testing::SizeIs(1));
+    EXPECT_EQ(Statistics("SELECT COUNT(*) FROM hostinfo"), 1);
+    EXPECT_EQ(Statistics("SELECT TOTALSEND FROM hostinfo"), days[0].day.sent);
+    EXPECT_EQ(Statistics("SELECT TOTALRECV FROM hostinfo"), days[0].day.received);
+    EXPECT_LE(Statistics("SELECT SUM(BYTESSENT) FROM hostdet"), days[0].day.sent);
+
+    // A collection with no traffic since changes nothing.
+    const int64_t sent = Statistics("SELECT SUM(BYTESSENT) + SUM(BYTESRECV) FROM hostdet");
+    CollectAtOnce(second.at(0), MinutesFromNow(2));
+    EXPECT_EQ(Statistics("SELECT COUNT(*) FROM hostdet"), std::ssize(records));
+    EXPECT_EQ(Statistics("SELECT SUM(BYTESSENT) + SUM(BYTESRECV) FROM hostdet"), sent);
+
+    // Each Manager stores what it heard, at the same moment as the other.
+    const auto store = [](const std::vector<Message>& frames, ConsoleDatabases& db) {
+        const console::CAlertsTable alerts(db.logs);
+        std::vector<console::RecordId> ids;
+        for (const Message& frame : frames) {
+            for (const auto& [alert, origin] : console::ReadRecords<AlertRecord>(frame, SystemClock()))
+                ids.push_back(alerts.InsertOnce("gateway", alert, origin).id);
+        }
+        return ids;
+    };
+    auto theirs = std::async(std::launch::async, store, std::cref(heard[1]), std::ref(managers_[1].db));
+    const std::vector<console::RecordId> ours = store(heard[0], managers_[0].db);
+    EXPECT_EQ(ours, theirs.get());
+    EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(*) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
+    EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(DISTINCT ID) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
+    for (const SharingManager& manager : managers_) EXPECT_THAT(manager.shown, testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace quorvane::test
