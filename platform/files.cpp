@@ -65,6 +65,7 @@ bool RemoveFile(const fs::path& path) {
 
 bool AppendToFile(const fs::path& path, ByteView contents, FileAccess access) {
     const UniqueFd file(open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, static_cast<mode_t>(access)));
+    if (file) fchmod(file.Get(), static_cast<mode_t>(access));  // also when it existed already
     return file && WriteAll(file.Get(), contents);
 }
 

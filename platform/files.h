@@ -31,6 +31,7 @@ std::optional<Bytes> ReadFile(const std::filesystem::path& path);
 // A file that is already absent counts as removed.
 bool RemoveFile(const std::filesystem::path& path);
 
+// The file gets `access`, also when it existed already.
 bool AppendToFile(const std::filesystem::path& path, ByteView contents, FileAccess access = FileAccess::Everyone);
 
 // For blocking descriptors; both go on after a partial transfer or a signal.

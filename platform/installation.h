@@ -9,7 +9,8 @@ std::filesystem::path InstallRoot();
 bool IsDefaultInstallRoot();
 std::filesystem::path ProgramDir();   // where an installation puts its programs
 std::filesystem::path RegistryDir();  // the registry's files
-std::filesystem::path RunDir();       // locks and sockets; made on first use
+std::filesystem::path RegistryFile();
+std::filesystem::path RunDir();  // locks and sockets; made on first use
 
 // The running program's file and its folder.
 std::filesystem::path ExecutablePath();

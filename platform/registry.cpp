@@ -16,16 +16,17 @@
 #include "platform/text.h"
 
 namespace quorvane {
+
+std::filesystem::path RegistryFile() {
+    return RegistryDir() / "machine.ini";
+}
+
 namespace {
 
 constexpr char kSeparator = '\\';
 constexpr std::string_view kStringTag = "string:";
 constexpr std::string_view kDwordTag = "dword:";
 constexpr std::string_view kMultiStringTag = "strings:";
-
-std::filesystem::path RegistryFile() {
-    return RegistryDir() / "machine.ini";
-}
 
 IniFile Snapshot() {
     return IniFile::Load(RegistryFile()).value_or(IniFile());
@@ -42,7 +43,7 @@ bool Change(const std::string& key, const std::function<bool(IniFile&)>& edit) {
     const UniqueFd lock = LockPath(RegistryDir());
     if (!lock) return false;
     std::optional<IniFile> registry = IniFile::Load(RegistryFile());
-    return registry && edit(*registry) && registry->Save(RegistryFile());
+    return registry && edit(*registry) && registry->Save(RegistryFile(), FileAccess::OwnerOnly);
 }
 
 bool AddKey(IniFile& registry, std::string_view key) {

@@ -19,7 +19,7 @@ struct RegistryValue {
 
 // A key of the installation's registry, named by a path with backslashes; names have no case. The object is only
 // the name: each call reads the registry afresh, and each change is one step for all other processes.
-// Anyone may read the registry, so no secret belongs in it.
+// Only its owner may read the registry; still, no secret belongs in it.
 class RegistryKey {
 public:
     explicit RegistryKey(std::string_view path) : path_(path) {}

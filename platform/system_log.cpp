@@ -41,7 +41,8 @@ void WriteSystemLog(Severity severity, std::string_view source, std::string_view
     if (std::filesystem::file_size(file, error) > kLargestLog && !error) {
         std::filesystem::rename(file, file.string() + ".old", error);
     }
-    AppendToFile(file, AsBytes(fmt::format("{:%F %T} {} {}\n", LocalTime(SystemClock().Now()), info.name, message)));
+    AppendToFile(file, AsBytes(fmt::format("{:%F %T} {} {}\n", LocalTime(SystemClock().Now()), info.name, message)),
+                 FileAccess::OwnerOnly);
     if (IsDefaultInstallRoot()) syslog(LOG_DAEMON | info.syslog_level, "%s", message.c_str());
 }
 

@@ -51,6 +51,7 @@ bool FirewallFacility::StartFirewall() {
     threads_.emplace_back([this] { ActiveSessionsMonitoring(); });
     threads_.emplace_back([this] { FW_StatisticsDataProcessor(); });
     threads_.emplace_back([this] { firewall_.frames.FW_MainFrameProcessor(); });
+    threads_.emplace_back([this] { TempRulesSaver(); });
     return true;
 }
 
@@ -110,6 +111,15 @@ void FirewallFacility::MinutePass() {
     if (settings.sort_rules && ++minutes_unsorted_ >= settings.sort_minutes) {
         minutes_unsorted_ = 0;
         firewall_.driver.SortFwRules();
+    }
+}
+
+// Besides the half-hourly saving: a block must outlive a crash of the agent.
+void FirewallFacility::TempRulesSaver() {
+    const Wakeup& changed = firewall_.temp_rules_changed;
+    while (WaitReadable(changed.Fd(), kForever, &firewall_.services.state.Stopping()) == IoResult::Done) {
+        changed.Clear();
+        firewall_.configuration.SaveFilterConfiguration();
     }
 }
 

@@ -38,6 +38,7 @@ private:
     void StopFirewall();
     void FW_StatisticsDataProcessor();
     void ActiveSessionsMonitoring();
+    void TempRulesSaver();
 
     Firewall firewall_;
     uint32_t minutes_running_ = 0;

@@ -32,6 +32,15 @@ bool TakesItsTurn(std::optional<Series>& series, PropertyKind kind, uint16_t req
     return true;
 }
 
+// Port 0 would have the agent bind wherever the system puts it, where no console could find it again.
+bool HasUsablePorts(const PropertyMessage& message) {
+    if (message.kind != PropertyKind::General) return true;
+    FirewallProperties properties;
+    DecodePropertyItems(PropertyKind::General, message.items, properties);
+    const FwParams& params = properties.settings.params;
+    return params.agent_tcp_port != 0 && params.agent_udp_port != 0;
+}
+
 bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
     FwParams params = properties.settings.params;
     params.answer_rules = 1;
@@ -77,7 +86,7 @@ bool Apply(Firewall& firewall, PropertyKind kind, ByteView items) {
 Answer TakeFrame(Firewall& firewall, const RequestContext& request, std::optional<Series>& series) {
     using enum ListProgress::Step;
     const std::optional<PropertyMessage> message = DecodePropertyMessage(request.body);
-    const bool in_turn = message && TakesItsTurn(series, message->kind, request.id);
+    const bool in_turn = message && HasUsablePorts(*message) && TakesItsTurn(series, message->kind, request.id);
     const ListProgress::Step step = in_turn ? series->progress.Accept(message->span) : Refused;
     if (step == Refused || message->kind == PropertyKind::End) {
         series.reset();

@@ -18,8 +18,12 @@ bool CanBeginSession(const FrameInfo& frame) {
     return frame.protocol != kProtocolTcp || HasTcpFlag(frame, kTcpSyn | kTcpPsh);
 }
 
-bool IsTelnet(const SessionKey& key) {
-    return key.protocol == kProtocolTcp && (key.source_port == kTelnetPort || key.destination_port == kTelnetPort);
+bool IsCall(const FrameInfo& frame) {
+    return HasTcpFlag(frame, kTcpSyn) && !HasTcpFlag(frame, kTcpAck);
+}
+
+bool IsInwards(Direction direction) {
+    return direction != Direction::Outbound;
 }
 
 uint32_t LastActivity(const SessionItem& item) {
@@ -50,6 +54,12 @@ void SessionMonitor::SessionEvent(SessionMode mode, const FwEventRecord& record,
     }
 }
 
+bool SessionMonitor::AnswersCall(const FwEventRecord& record) const {
+    const auto call = sessions_.find(KeyOf(record.frame).Reversed());
+    return call != sessions_.end() && call->second.called &&
+           IsInwards(call->second.first_direction) != IsInwards(record.frame.direction);
+}
+
 SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord& record) {
     const Direction direction = record.frame.direction;
     const SessionKey key = KeyOf(record.frame);
@@ -74,6 +84,7 @@ SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, cons
     session = {.item = {.key = key, .start_time = now.seconds},
                .number = ++sessions_begun_,
                .first_direction = record.frame.direction,
+               .called = IsCall(record.frame),
                .rule_id = record.rule_id,
                .action = record.action,
                .track = tracks_.OpenConnection(key, now.local)};
@@ -96,12 +107,17 @@ void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Momen
         *session.track, sent ? ConnectionBytes{.sent = length} : ConnectionBytes{.received = length}, now.local);
 }
 
+bool SessionMonitor::IsTelnetCall(const Session& session) {
+    return session.called && session.item.key.destination_port == kTelnetPort;
+}
+
 void SessionMonitor::End(Session& session, const Moment& now) {
     const SessionKey key = session.item.key;
     if (session.track != nullptr) tracks_.CloseConnection(*session.track, now.local);
     if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionClosed, key, session.action));
     const bool was_short = session.item.duration <= settings_.short_session_minutes * kSecondsPerMinute;
-    if (IsTelnet(key) && settings_.short_sessions.enabled && was_short) {
+    // Only a call to a telnet server tells of its caller: a segment met in mid-stream may come from anyone.
+    if (IsTelnetCall(session) && settings_.short_sessions.enabled && was_short) {
         log_.WriteLogEvent(FrameEvent(LogId::ShortSession, key, session.action));
         suspicious_.CountShortTelnetSession(key.source, now.seconds);
     }

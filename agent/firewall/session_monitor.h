@@ -23,6 +23,10 @@ public:
         : settings_(settings), tracks_(tracks), suspicious_(suspicious), log_(log) {}
 
     void SessionEvent(SessionMode mode, const FwEventRecord& record, const Moment& now);
+
+    // Whether a frame from a server's port answers a connection that its client opened to that port, coming the
+    // other way. Only such a frame can refuse the client's log-in: anyone can send a refusal text.
+    bool AnswersCall(const FwEventRecord& record) const;
     void EndIdleSessions(uint32_t idle_seconds, const Moment& now);
 
     // Without reports: nothing has happened to the sessions themselves.
@@ -39,6 +43,7 @@ private:
         SessionItem item;
         uint64_t number = 0;
         Direction first_direction{};
+        bool called = false;  // opened by its client's SYN
         uint16_t rule_id = 0;
         uint16_t action = 0;
         ConnectionTrack* track = nullptr;
@@ -52,6 +57,7 @@ private:
     Session* Begin(const FwEventRecord& record, const Moment& now);
     void CountFrame(const Match& match, uint32_t length, const Moment& now);
     void End(Session& session, const Moment& now);
+    static bool IsTelnetCall(const Session& session);
 
     const FirewallSettings& settings_;
     ConnectionTracks& tracks_;

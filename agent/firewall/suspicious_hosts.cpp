@@ -20,7 +20,6 @@ bool RefusesTelnetPassword(std::string_view payload) {
 
 // The words in which the trace reports the frame, if it is a refusal.
 std::optional<std::string_view> Refusal(const FwEventRecord& record) {
-    if (record.frame.protocol != kProtocolTcp) return std::nullopt;
     const uint16_t port = record.frame.source_port;
     const std::string_view payload = AsText(record.payload);
     if (port == kFtpPort && payload.starts_with("530")) return "Invalid FTP Password";
@@ -30,8 +29,12 @@ std::optional<std::string_view> Refusal(const FwEventRecord& record) {
 
 }  // namespace
 
+bool SuspiciousHosts::FromLogInServer(const FrameInfo& frame) {
+    return frame.protocol == kProtocolTcp && (frame.source_port == kFtpPort || frame.source_port == kTelnetPort);
+}
+
 void SuspiciousHosts::WatchLogIns(const FwEventRecord& record, uint32_t now) {
-    const std::optional<std::string_view> refusal = Refusal(record);
+    const std::optional<std::string_view> refusal = FromLogInServer(record.frame) ? Refusal(record) : std::nullopt;
     if (!refusal) return;
     const SessionKey attempt = KeyOf(record.frame).Reversed();
     PrintDebug(Facility::Firewall, fmt::format("{} from {}.", *refusal, hostadtoa(attempt.source)));

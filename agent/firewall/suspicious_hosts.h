@@ -14,7 +14,10 @@ public:
     SuspiciousHosts(const FirewallSettings& settings, const Sanctions& sanctions, EventLog& log)
         : settings_(settings), sanctions_(sanctions), log_(log) {}
 
-    // Looks whether a passed frame is an FTP or telnet server's refusal of a password.
+    // Whether a frame comes from the port of an FTP or telnet server.
+    static bool FromLogInServer(const FrameInfo& frame);
+
+    // Looks whether a passed frame, an answer to its client's connection, is the server's refusal of a password.
     void WatchLogIns(const FwEventRecord& record, uint32_t now);
 
     void CountInvalidPassword(uint32_t address, uint32_t now);

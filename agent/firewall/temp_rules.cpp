@@ -79,49 +79,56 @@ bool TempRules::Add(TempRule record) {
 }
 
 bool TempRules::AddTempRule(const AgentRule& rule, uint16_t minutes) {
-    const std::lock_guard lock(mutex_);
-    return Add({.minutes_left = MinutesLeft(minutes), .rule = rule});
+    return SavedIf([&] { return Add({.minutes_left = MinutesLeft(minutes), .rule = rule}); });
 }
 
 bool TempRules::AddAuthTempRule(const AgentRule& rule, uint16_t minutes, const UserGrant& grant) {
-    const std::lock_guard lock(mutex_);
-    return Add({.minutes_left = MinutesLeft(minutes), .grant = grant, .rule = rule});
+    return SavedIf([&] { return Add({.minutes_left = MinutesLeft(minutes), .grant = grant, .rule = rule}); });
 }
 
 void TempRules::BlockHost(uint32_t address, uint16_t minutes, uint16_t protocol) {
     const AgentRule rule = BlockingRule(address, protocol);
-    const std::lock_guard lock(mutex_);
-    const auto blocked = std::ranges::find_if(
-        rules_, [&](const TempRule& held) { return held.kind == TempRuleKind::Blocking && held.rule == rule; });
-    if (blocked != rules_.end()) {
-        blocked->minutes_left = MinutesLeft(minutes);
-    } else if (Add({.minutes_left = MinutesLeft(minutes), .kind = TempRuleKind::Blocking, .rule = rule})) {
+    SavedIf([&] {
+        const auto blocked = std::ranges::find_if(
+            rules_, [&](const TempRule& held) { return held.kind == TempRuleKind::Blocking && held.rule == rule; });
+        if (blocked != rules_.end()) {
+            blocked->minutes_left = MinutesLeft(minutes);
+            return true;
+        }
+        if (!Add({.minutes_left = MinutesLeft(minutes), .kind = TempRuleKind::Blocking, .rule = rule})) return false;
         services_.log.WriteLogEvent(
             {.id = LogId::DisablingRuleCreated, .source = address, .protocol = protocol, .action = rule.action});
-    }
+        return true;
+    });
 }
 
 std::vector<UserGrant> TempRules::AgeTempRules() {
     std::vector<UserGrant> ending;
-    const std::lock_guard lock(mutex_);
-    rules_.remove_if([&](TempRule& held) {
-        if (held.grant && held.minutes_left == kMinutesLeftAtInvitation) ending.push_back(*held.grant);
-        if (held.minutes_left-- > 0) return false;
-        const LogId event = held.kind == TempRuleKind::Blocking ? LogId::DisablingRuleRemoved : LogId::TempRuleExpired;
-        services_.log.WriteLogEvent(RuleEvent(event, held.rule));
-        driver_.RemoveFwTempRule(held.id);
-        return true;
+    // Every rule has a minute less to live.
+    SavedIf([&] {
+        const bool any = !rules_.empty();
+        rules_.remove_if([&](TempRule& held) {
+            if (held.grant && held.minutes_left == kMinutesLeftAtInvitation) ending.push_back(*held.grant);
+            if (held.minutes_left-- > 0) return false;
+            const LogId event =
+                held.kind == TempRuleKind::Blocking ? LogId::DisablingRuleRemoved : LogId::TempRuleExpired;
+            services_.log.WriteLogEvent(RuleEvent(event, held.rule));
+            driver_.RemoveFwTempRule(held.id);
+            return true;
+        });
+        return any;
     });
     return ending;
 }
 
 void TempRules::RemoveUserRules(uint32_t address) {
-    const std::lock_guard lock(mutex_);
-    rules_.remove_if([&](const TempRule& held) {
-        if (!held.grant || held.rule.source.low != address) return false;
-        driver_.RemoveFwTempRule(held.id);
-        ReportLogOut(*held.grant);
-        return true;
+    SavedIf([&] {
+        return rules_.remove_if([&](const TempRule& held) {
+            if (!held.grant || held.rule.source.low != address) return false;
+            driver_.RemoveFwTempRule(held.id);
+            ReportLogOut(*held.grant);
+            return true;
+        }) != 0;
     });
 }
 
@@ -141,10 +148,22 @@ void TempRules::ReportLogOut(const UserGrant& grant) const {
 }
 
 bool TempRules::ClearRuleTable() {
-    const std::lock_guard lock(mutex_);
-    if (!driver_.ClearFwRules()) return false;
-    rules_.clear();
-    return true;
+    return SavedIf([&] {
+        if (!driver_.ClearFwRules()) return false;
+        rules_.clear();
+        return true;
+    });
+}
+
+bool TempRules::SavedIf(const std::function<bool()>& change) {
+    bool changed = false;
+    {
+        const std::lock_guard lock(mutex_);
+        changed = change();
+    }
+    // The saving reads the list, under its lock.
+    if (changed && changed_) changed_();
+    return changed;
 }
 
 std::vector<TempRule> TempRules::Entries() const {
@@ -153,10 +172,12 @@ std::vector<TempRule> TempRules::Entries() const {
 }
 
 void TempRules::Restore(const std::vector<TempRule>& saved) {
-    const std::lock_guard lock(mutex_);
-    for (const FwRuleImage& left_over : Field(driver_.ReadFwTempRules())) driver_.RemoveFwTempRule(left_over.id);
-    rules_.clear();
-    for (auto oldest = saved.rbegin(); oldest != saved.rend(); ++oldest) Add(*oldest);
+    SavedIf([&] {
+        for (const FwRuleImage& left_over : Field(driver_.ReadFwTempRules())) driver_.RemoveFwTempRule(left_over.id);
+        rules_.clear();
+        for (auto oldest = saved.rbegin(); oldest != saved.rend(); ++oldest) Add(*oldest);
+        return true;
+    });
 }
 
 }  // namespace quorvane::agent

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -69,14 +70,21 @@ public:
     // Puts saved rules into the driver in place of any that an earlier run of the agent left there.
     void Restore(const std::vector<TempRule>& saved);
 
+    // Called after each change, so that a block outlives a crash with what is left of its lifetime. Set before the
+    // list is used.
+    void OnChange(std::function<void()> save) { changed_ = std::move(save); }
+
 private:
     bool Add(TempRule record);
+    // Runs `change` under the lock; when it tells of a change, calls the saver after the lock is given up.
+    bool SavedIf(const std::function<bool()>& change);
     void ReportLogOut(const UserGrant& grant) const;
 
     const AgentServices& services_;
     const DriverLink& driver_;
     mutable std::mutex mutex_;
     std::list<TempRule> rules_;
+    std::function<void()> changed_;
 };
 
 // The log event that describes a rule.

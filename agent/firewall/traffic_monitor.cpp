@@ -51,16 +51,18 @@ void TrafficMonitor::WatchRecord(const FwEventRecord& record, const Moment& now)
         if (record.type == kDynamicRuleMade) sessions_.SessionEvent(SessionMode::RuleMade, record, now);
         if (record.type == kDynamicRuleExpired) sessions_.SessionEvent(SessionMode::Ended, record, now);
     } else if (record.action & kActionPass) {
+        // Asked before the frame is counted, as a refusal may close its connection.
+        const bool log_in_reply = SuspiciousHosts::FromLogInServer(record.frame) && sessions_.AnswersCall(record);
         limited_.LimitedHostsWatch(record.frame, now.seconds);
         sessions_.SessionEvent(SessionMode::Frame, record, now);
-        FrameStatistics(record, now);
+        FrameStatistics(record, now, log_in_reply);
     }
 }
 
-void TrafficMonitor::FrameStatistics(const FwEventRecord& record, const Moment& now) {
+void TrafficMonitor::FrameStatistics(const FwEventRecord& record, const Moment& now, bool log_in_reply) {
     const bool source_counted = CountSide(record, FrameSide::Source, now.local);
     const bool destination_counted = CountSide(record, FrameSide::Destination, now.local);
-    if (source_counted || destination_counted) suspicious_.WatchLogIns(record, now.seconds);
+    if ((source_counted || destination_counted) && log_in_reply) suspicious_.WatchLogIns(record, now.seconds);
 }
 
 bool TrafficMonitor::CountSide(const FwEventRecord& record, FrameSide side, const DateTime& now) {

@@ -49,7 +49,7 @@ public:
 
 private:
     void WatchRecord(const FwEventRecord& record, const Moment& now);
-    void FrameStatistics(const FwEventRecord& record, const Moment& now);
+    void FrameStatistics(const FwEventRecord& record, const Moment& now, bool log_in_reply);
     bool CountSide(const FwEventRecord& record, FrameSide side, const DateTime& now);
 
     const AgentServices& services_;

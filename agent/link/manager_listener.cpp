@@ -7,6 +7,7 @@
 
 #include <fmt/printf.h>
 
+#include "agent/link/agent_ports.h"
 #include "agent/link/manager_session.h"
 #include "agent/link/session_requests.h"
 #include "common/tasks.h"
@@ -34,7 +35,8 @@ Role FirstRole(Role asked) {
 }  // namespace
 
 bool ManagerListener::CreateManagerListener() {
-    listener_ = ListenTcp({.port = link_.agent.configuration.Get().tcp_port});
+    listener_ = OpenAgentPort(link_.agent.configuration, AgentPort::Tcp,
+                              [](uint16_t port) { return ListenTcp({.port = port}); });
     if (!listener_) PrintInfo("TCP-socket not initialized");
     return bool(listener_);
 }

@@ -4,6 +4,7 @@
 
 #include <fmt/printf.h>
 
+#include "agent/link/agent_ports.h"
 #include "common/trace.h"
 #include "platform/socket.h"
 
@@ -15,8 +16,9 @@ constexpr Milliseconds kPortCheckPeriod{1000};
 }  // namespace
 
 bool UdpLink::Start() {
+    socket_ =
+        OpenAgentPort(agent_.configuration, AgentPort::Udp, [](uint16_t port) { return OpenUdp({.port = port}); });
     port_ = agent_.configuration.Get().udp_port;
-    socket_ = OpenUdp({.port = port_});
     if (!socket_) {
         PrintInfo("UDP-socket not initialized");
         return false;

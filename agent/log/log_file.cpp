@@ -1,6 +1,7 @@
 #include "agent/log/log_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -65,11 +66,12 @@ bool LogFile::Create(const std::filesystem::path& path) {
     ByteWriter out;
     EncodeHeader(out, {});
     for (uint32_t place = 0; place < kMaxCapacity; ++place) EncodeLogRecord(out, {.sequence = place, .index = place});
-    return ReplaceFile(path, out.View());
+    return ReplaceFile(path, out.View(), FileAccess::OwnerOnly);
 }
 
 std::optional<LogFile> LogFile::Open(const std::filesystem::path& path) {
     UniqueFd file(open(path.c_str(), O_RDWR | O_CLOEXEC));
+    if (file) fchmod(file.Get(), static_cast<mode_t>(FileAccess::OwnerOnly));  // earlier releases let anyone read it
     std::array<uint8_t, Header::kSize> bytes;
     if (!file || !ReadAt(file.Get(), 0, bytes)) return std::nullopt;
     const Header header = Fitted(DecodeHeader(ByteReader(bytes)), lseek(file.Get(), 0, SEEK_END));

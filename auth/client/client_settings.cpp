@@ -54,6 +54,8 @@ std::optional<ClientSettings> LoadClientSettings() {
         const std::vector<std::string_view> pieces = Split(*history, ',');
         settings.addresses.assign(pieces.begin(), pieces.end() - 1);  // an entry is what a comma ends
         std::ranges::sort(settings.addresses, {}, LowerCase);
+        // A longer history than the box keeps loses what sorts last, as a new entry would make it.
+        if (settings.addresses.size() > kLongestHistory) settings.addresses.resize(kLongestHistory);
     }
     return settings;
 }

@@ -25,6 +25,17 @@ constexpr std::string_view kVersionSection = "VersionNumber";
 constexpr std::string_view kVersionKey = "Version";
 constexpr std::string_view kVersionPrefix = "VERSION_";
 
+// "VERSION_2.1" is 21.
+int VersionNumber(std::string text) {
+    text.erase(0, kVersionPrefix.size());
+    std::erase(text, '.');
+    return QByteArray::fromStdString(text).toInt();
+}
+
+std::string VersionText(int version) {
+    return fmt::format("{}{}.{}", kVersionPrefix, version / 10, version % 10);
+}
+
 // The failures that are the store's own, which no step has explained to the administrator.
 constexpr Result kReportedFailures[] = {Result::StoreNotWritten, Result::RecordTooLarge, Result::InvalidValue,
                                         Result::NoFreeId};
@@ -279,14 +290,26 @@ Result ObjectStore::SetNumber(std::string_view section, std::string_view key, in
 }
 
 int ObjectStore::GetStoreVersion() const {
-    std::string digits = GetSetting(kVersionSection, kVersionKey).value_or("");
-    digits.erase(0, kVersionPrefix.size());
-    std::erase(digits, '.');
-    return QByteArray::fromStdString(digits).toInt();
+    return VersionNumber(GetSetting(kVersionSection, kVersionKey).value_or(""));
 }
 
 Result ObjectStore::SetStoreVersion() {
-    return SetSetting(kVersionSection, kVersionKey, fmt::format("{}2.2", kVersionPrefix));
+    return SetSetting(kVersionSection, kVersionKey, VersionText(kStoreVersion22));
+}
+
+int ObjectStore::GetObjectVersion(ObjectId id) const {
+    const std::scoped_lock lock(mutex_);
+    if (GetObjectType(id) == ObjectType::None) return 0;
+    return VersionNumber(contents_.file.Get(SectionOf(id), kVersionKey).value_or(""));
+}
+
+Result ObjectStore::SetObjectVersion(ObjectId id, int version) {
+    return ChangeObject(id, [&](const std::string& section) {
+        if (version != 0)
+            return contents_.file.Set(section, kVersionKey, VersionText(version)) ? Result::Ok : Result::InvalidValue;
+        contents_.file.Remove(section, kVersionKey);
+        return Result::Ok;
+    });
 }
 
 }  // namespace quorvane::console

@@ -19,6 +19,11 @@
 
 namespace quorvane::console {
 
+// The versions of the store that kept firewall strategies in older forms.
+inline constexpr int kStoreVersion20 = 20;
+inline constexpr int kStoreVersion21 = 21;
+inline constexpr int kStoreVersion22 = 22;
+
 struct ObjectEntry {
     ObjectId id = kNoObject;
     ObjectType type = ObjectType::None;
@@ -88,6 +93,10 @@ public:
     // 22 for "VERSION_2.2"; 0 for a store that was never converted.
     int GetStoreVersion() const;
     Result SetStoreVersion();
+    // The version whose form an object's record still has, when a conversion had to leave it so; 0 for an object in
+    // the store's own form. Setting 0 takes the mark away.
+    int GetObjectVersion(ObjectId id) const;
+    Result SetObjectVersion(ObjectId id, int version);
 
     void SetStrategyObjects(std::unique_ptr<const StrategyObjects> objects) { strategy_objects_ = std::move(objects); }
     const StrategyObjects* GetStrategyObjects() const { return strategy_objects_.get(); }

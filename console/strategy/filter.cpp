@@ -62,6 +62,12 @@ void CFilter::FillDataBuffer(ByteWriter& out) const {
 }
 
 void CFilter::DecodDataBuffer(ByteReader& in) {
+    switch (StoredForm()) {
+        case kStoreVersion22: break;
+        case kStoreVersion20: return DecodOldRecord(in, kRuleSizeV20);
+        case kStoreVersion21: return DecodOldRecord(in, kRuleSizeV21);
+        default: return in.Fail();  // a form that this console does not know
+    }
     SetAuthor(in.TerminatedText());
     properties_ = in.U16();
     partners_ = in.U16();
@@ -69,6 +75,22 @@ void CFilter::DecodDataBuffer(ByteReader& in) {
     rules_.clear();
     while (!in.AtEnd())
         if (std::optional<FilterRule> rule = DecodeFilterRule(in)) rules_.push_back(std::move(*rule));
+}
+
+// The version whose form the stored record has: its own mark, else that of a store that still waits for its
+// conversion. Stores of other versions keep the current form.
+int CFilter::StoredForm() const {
+    const int mark = Store().GetObjectVersion(GetId());
+    if (mark != 0) return mark;
+    const int store = Store().GetStoreVersion();
+    return store == kStoreVersion20 || store == kStoreVersion21 ? store : kStoreVersion22;
+}
+
+// A record saved into a store that still waits for its conversion is marked, so that the conversion leaves it be.
+Result CFilter::OnDataFilled() {
+    const int store = Store().GetStoreVersion();
+    const int mark = store == kStoreVersion20 || store == kStoreVersion21 ? kStoreVersion22 : 0;
+    return Store().GetObjectVersion(GetId()) == mark ? Result::Ok : Store().SetObjectVersion(GetId(), mark);
 }
 
 Result RemoveCompanion(ObjectStore& store, ObjectId id, ObjectType type) {

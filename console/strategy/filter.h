@@ -47,10 +47,22 @@ public:
     // The plain and the encryption rules, in their order.
     std::optional<Refusal> BuildComplexAgentRules(std::vector<AgentCryptRule>& records) const;
 
+    // The current form. A strategy that an older store could not convert is read in that store's form, and takes the
+    // current one at its next save.
     void FillDataBuffer(ByteWriter& out) const override;
     void DecodDataBuffer(ByteReader& in) override;
 
+    // The rules of the forms of versions 2.0 and 2.1 are as long as the beginning of a current rule.
+    static constexpr size_t kRuleSizeV20 = 32;
+    static constexpr size_t kRuleSizeV21 = 36;
+
+protected:
+    // The form of versions 2.0 and 2.1, which has no VPN partners.
+    void DecodOldRecord(ByteReader& in, size_t rule_size);
+    Result OnDataFilled() override;
+
 private:
+    int StoredForm() const;
     Result SaveWithPartners();
 
     std::vector<FilterRule> rules_;

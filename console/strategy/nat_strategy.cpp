@@ -132,8 +132,13 @@ std::optional<Refusal> CNATStrg::AppendEntry(NatList list, size_t index, NatEntr
     if (!network)
         return InvalidAssignment(list, index,
                                  "The global object has moved to another network; save the strategy again.");
-    if (assignment.global.type == ObjectType::Range && !GlobalNetworkTable::InOneNetwork(global.first, global.last))
-        return InvalidAssignment(list, index, "The global range does not lie within one network.");
+    // Only the network of the first address is sent, so anything wider would translate into another.
+    if (!GlobalNetworkTable::InOneNetwork(global.first, global.last))
+        return InvalidAssignment(
+            list, index,
+            assignment.global.type == ObjectType::Range
+                ? "The global range does not lie within one network."
+                : "The global network is wider than a global network, whose mask is 255.255.255.0.");
 
     if (list == NatList::Static) {
         entries.statics.push_back({local.first, LastOctet(global.first), *network});

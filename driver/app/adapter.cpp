@@ -2,6 +2,9 @@
 
 #include <poll.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "platform/net/net_error.h"
 
 namespace quorvane::driver {
@@ -11,6 +14,24 @@ constexpr Milliseconds kTickPeriod = std::chrono::seconds(1);
 
 // Neither direction may starve the other, or the control device.
 constexpr size_t kFramesPerTurn = 128;
+
+uint32_t MaskOf(unsigned prefix_length) {
+    return prefix_length == 0 ? 0 : ~uint32_t{0} << (32 - prefix_length);
+}
+
+// In the order in which the kernel would choose among them: its own addresses, then the most specific route and
+// of equals the one of the lowest priority.
+std::vector<HostRoute> RoutesFrom(std::vector<Ipv4Route> routes, int tap) {
+    std::ranges::stable_sort(routes, [](const Ipv4Route& a, const Ipv4Route& b) {
+        return std::tuple(!a.is_own, b.prefix_length, a.priority) < std::tuple(!b.is_own, a.prefix_length, b.priority);
+    });
+    std::vector<HostRoute> host;
+    for (const Ipv4Route& route : routes) {
+        const uint32_t mask = MaskOf(route.prefix_length);
+        host.push_back({route.network & mask, mask, !route.is_own && std::ranges::count(route.interfaces, tap) != 0});
+    }
+    return host;
+}
 
 }  // namespace
 
@@ -85,6 +106,7 @@ void Adapter::FollowNetwork() {
         if (index == tap.index && host.on_card == kAnyAddress) host.on_card = address;
         host.all.push_back(address);
     }
+    host.routes = RoutesFrom(netlink_.Ipv4Routes(), tap.index);
     driver_->SetHostAddresses(std::move(host));
 }
 

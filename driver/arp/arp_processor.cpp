@@ -8,6 +8,8 @@ namespace {
 constexpr size_t kMaxPending = 1024;
 constexpr uint32_t kPendingSeconds = 5;
 constexpr uint32_t kOvertakenSeconds = 2;  // for a request that a later one's reply has overtaken
+constexpr uint32_t kLoopbackNetwork = 127, kMulticastPrefix = 0xE;
+constexpr uint32_t kBroadcastAddress = 0xFFFFFFFF;
 
 }  // namespace
 
@@ -20,8 +22,14 @@ bool ArpProcessor::ArpInbound(Frame& frame) {
     if (!config_.configured) return false;
     const MutableByteView packet = frame.Datagram();
     if (Get(packet, arp::kOperation) == arp::kRequest) {
-        if (ArpLookupRange(frame.info.destination) && pending_.size() < kMaxPending) {
-            pending_.push_back({frame.info.destination, Get(packet, arp::kSenderHardware), state_.seconds});
+        // TCP/IP would ignore it, so it must hold no record that only an answer removes early.
+        if (!MaySend(frame.info.source)) return false;
+        if (ArpLookupRange(frame.info.destination)) {
+            Remember({.asked = frame.info.destination,
+                      .requester = Get(packet, arp::kSenderHardware),
+                      .requester_address = frame.info.source,
+                      .rewritten = state_.local_address,
+                      .time = state_.seconds});
             Rewrite(packet, ArpRewrite::RequestAsksForThisMachine, arp::kTarget, state_.local_address);
         }
     } else if (frame.info.source == config_.real_router) {
@@ -60,8 +68,35 @@ bool ArpProcessor::ArpLookupRange(uint32_t address) const {
     return config_.default_answer;
 }
 
+// No station has a loopback, multicast or broadcast address, and this machine's own is taken.
+bool ArpProcessor::MaySend(uint32_t sender) const {
+    const bool loopback = sender >> 24 == kLoopbackNetwork, multicast = sender >> 28 == kMulticastPrefix;
+    const bool own = state_.local_address != kAnyAddress && sender == state_.local_address;
+    return !loopback && !multicast && sender != kBroadcastAddress && !own;
+}
+
+// A requester that asks again replaces its record, and a full table gives up its oldest: a flood of requests
+// then delays nobody's answer.
+void ArpProcessor::Remember(const PendingRequest& request) {
+    const auto same = std::ranges::find_if(pending_, [&](const PendingRequest& pending) {
+        return pending.asked == request.asked && pending.requester == request.requester &&
+               pending.requester_address == request.requester_address;
+    });
+    if (same != pending_.end()) {
+        pending_.erase(same);
+    } else if (pending_.size() == kMaxPending) {
+        pending_.erase(pending_.begin());
+    }
+    pending_.push_back(request);
+}
+
 void ArpProcessor::ClaimAskedAddress(MutableByteView reply) {
-    const auto answered = std::ranges::find(pending_, Get(reply, arp::kTargetHardware), &PendingRequest::requester);
+    const MacAddress requester = Get(reply, arp::kTargetHardware);
+    const uint32_t requester_address = Get(reply, arp::kTarget), rewritten = Get(reply, arp::kSender);
+    const auto answered = std::ranges::find_if(pending_, [&](const PendingRequest& pending) {
+        return pending.requester == requester && pending.requester_address == requester_address &&
+               pending.rewritten == rewritten;
+    });
     const bool found = answered != pending_.end();
     if (found) Rewrite(reply, ArpRewrite::ReplyClaimsAskedAddress, arp::kSender, answered->asked);
     const auto kept_end = std::remove_if(pending_.begin(), answered, [&](const PendingRequest& request) {

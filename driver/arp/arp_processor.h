@@ -24,13 +24,19 @@ public:
     bool HasLog() const { return log_.rewrites != 0; }
 
 private:
+    // A reply belongs to a request only by all of who asked and what TCP/IP was asked: another station may send
+    // requests in a requester's hardware name.
     struct PendingRequest {
         uint32_t asked;
         MacAddress requester;
+        uint32_t requester_address;
+        uint32_t rewritten;  // the address that TCP/IP was asked for in its place
         uint32_t time;
     };
 
     bool ArpLookupRange(uint32_t address) const;
+    bool MaySend(uint32_t sender) const;
+    void Remember(const PendingRequest& request);
     void ClaimAskedAddress(MutableByteView reply);
     void Rewrite(MutableByteView packet, ArpRewrite kind, Field<uint32_t> field, uint32_t address);
     void ArpLog(ByteView packet, ArpRewrite kind, uint32_t address);

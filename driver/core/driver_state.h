@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "common/facility.h"
@@ -9,11 +10,24 @@
 
 namespace quorvane::driver {
 
+// Where the kernel sends the datagrams for a network.
+struct HostRoute {
+    uint32_t network = 0;
+    uint32_t mask = 0;
+    bool out_of_card = false;  // through the TAP; false also for this machine's own and broadcast addresses
+
+    bool Contains(uint32_t address) const { return (address & mask) == network; }
+};
+
 // This machine as the kernel knows it.
 struct HostAddresses {
     MacAddress hardware{};      // of the card and the TAP alike
     uint32_t on_card = 0;       // the first address of the TAP
     std::vector<uint32_t> all;  // of every interface
+
+    // The first that contains an address decides; none, and it is not routed at all. Unknown without a kernel.
+    std::optional<std::vector<HostRoute>> routes;
+    uint32_t edition = 0;  // changes with each new reading
 
     bool Owns(uint32_t address) const { return std::ranges::find(all, address) != all.end(); }
 };

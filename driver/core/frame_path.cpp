@@ -58,7 +58,11 @@ bool FramePath::RunInboundChain(Facility start, Frame& frame) {
         if (verdict == Verdict::Translated) MarkAgentTraffic(state_, frame.info);
         examined = true;
     }
-    return examined && !frame.IsEarlyFragment();
+    if (!examined || frame.IsEarlyFragment()) return false;
+    for (const Link& link : chain_) {
+        if (link.facility <= start) link.hooks->InboundPassed(frame);
+    }
+    return true;
 }
 
 bool FramePath::RunOutboundChain(Facility start, Frame& frame) {

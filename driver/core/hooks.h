@@ -23,6 +23,9 @@ public:
     // Whether the inbound hook deals with this fragment although its ports are not known. Unless a hook finds
     // them, the fragment does not pass.
     virtual bool WantsEarlyFragment(const Frame&) const { return false; }
+
+    // Told of an inbound frame once every facility has passed it, the firewall too, which comes last.
+    virtual void InboundPassed(const Frame&) {}
 };
 
 // Decides on ARP frames in the facilities' stead. True lets the frame go on.

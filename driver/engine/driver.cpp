@@ -29,6 +29,7 @@ void Driver::FacilityInit() {
 void Driver::SetHostAddresses(HostAddresses host) {
     // Linux announces no address by itself, and proxy ARP needs one from the start.
     if (host.on_card != state_.host.on_card || !host.Owns(state_.local_address)) state_.local_address = host.on_card;
+    host.edition = state_.host.edition + 1;
     state_.host = std::move(host);
 }
 

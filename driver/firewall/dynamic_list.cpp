@@ -21,8 +21,9 @@ RuleEntry* DynamicList::Search(const FrameInfo& info, TimeOfDay now) {
                          {source, destination, kAllPorts, destination_port}};
     RuleEntry* newest = nullptr;
     for (const Flow& key : keys) {
-        RuleEntry* found =
-            Find(key, [&](const RuleEntry& entry) { return FirstMismatch(entry.record.rule, info, now) == 0; });
+        RuleEntry* found = Find(key, [&](const RuleEntry& entry) {
+            return FirstMismatch(entry.record.rule, info, now) == 0 && Admits(entry, info);
+        });
         if (TieTo(found).serial > TieTo(newest).serial) newest = found;
     }
     return newest;

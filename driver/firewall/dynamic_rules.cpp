@@ -60,17 +60,20 @@ void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView paylo
 
 RuleEntry* DynamicRules::FwAnswerRule(const Origin& origin, const FwEventRecord& record) {
     const AgentRule& wanted = origin.copy.rule;
+    // An answer goes the other way, and asks for nothing.
+    const bool outward = !IsOutward(record.frame);
     RuleEntry* entry = table_.Dynamic().Find(DynamicList::KeyOf(wanted), [&](const RuleEntry& candidate) {
         const AgentRule& rule = candidate.record.rule;
         return rule.protocol == wanted.protocol && rule.start_time == wanted.start_time &&
-               rule.end_time == wanted.end_time && rule.days == wanted.days;
+               rule.end_time == wanted.end_time && rule.days == wanted.days && candidate.outward == outward &&
+               candidate.answers_only;
     });
     if (entry != nullptr) {
         FwRefreshTimer(*entry);
         return entry;
     }
 
-    entry = FwAddDynamicRule(origin.copy, origin.parent_id);
+    entry = FwAddDynamicRule(origin.copy, origin.parent_id, {outward, true});
     if (entry == nullptr) return nullptr;
     // A temporary rule is tried before the dynamic ones, so the frame may itself be an answer.
     entry->solicited = !IsSolicited(record.frame);
@@ -88,7 +91,7 @@ RuleEntry* DynamicRules::FwAnswerRule(const Origin& origin, const FwEventRecord&
 // Anyone can send from port 21 or 111 to a port that is open, so a reply counts only if it was asked for.
 bool DynamicRules::IsSolicited(const FrameInfo& info) {
     return table_.Dynamic().Find(Flow::Of(info), [&](const RuleEntry& entry) {
-        return entry.solicited && entry.record.rule.protocol == info.protocol;
+        return entry.solicited && entry.record.rule.protocol == info.protocol && entry.outward == IsOutward(info);
     }) != nullptr;
 }
 
@@ -98,8 +101,9 @@ void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteV
     if (!ftp || ftp->announced.address != info.source) return;
     const bool passive = ftp->kind == FtpAddress::Kind::PassiveReply;
     if (passive && !IsSolicited(info)) return;
+    // After a "227" the server only answers; after a "PORT" it opens the data connection itself.
     OpenServicePort(origin, kProtocolTcp, ftp->announced, info.destination,
-                    passive ? RulePorts{} : RulePorts::Only(kFtpDataPort), control);
+                    passive ? RulePorts{} : RulePorts::Only(kFtpDataPort), {IsOutward(info), passive}, control);
 }
 
 void DynamicRules::FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action) {
@@ -107,13 +111,17 @@ void DynamicRules::FwRpcRules(Origin origin, const FrameInfo& info, ByteView pay
     if (!port || !IsSolicited(info)) return;
     origin.copy.rule.action = action;
     for (const uint16_t protocol : {kProtocolUdp, kProtocolTcp}) {
-        if (!OpenServicePort(origin, protocol, {info.source, *port}, info.destination, RulePorts{}, nullptr)) return;
+        if (!OpenServicePort(origin, protocol, {info.source, *port}, info.destination, RulePorts{},
+                             {IsOutward(info), true}, nullptr)) {
+            return;
+        }
     }
 }
 
-// Makes or refreshes the rule from the service to the client, then the one back.
+// Makes or refreshes the rule from the service to the client, then the one back. The service's traffic goes the
+// way of the frame that announced it.
 bool DynamicRules::OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
-                                   RulePorts client_ports, const RuleEntry* control) {
+                                   RulePorts client_ports, Way from_service, const RuleEntry* control) {
     DynamicList& list = table_.Dynamic();
     FwRuleRecord record = origin.copy;
     AgentRule& wanted = record.rule;
@@ -123,30 +131,33 @@ bool DynamicRules::OpenServicePort(const Origin& origin, uint16_t protocol, Endp
     wanted.destination = RuleAddresses::Host(client);
     wanted.destination_ports = client_ports;
 
-    const auto open = [&] {
+    const auto open = [&](Way way) {
         RuleEntry* entry = list.Find(DynamicList::KeyOf(wanted), [&](const RuleEntry& candidate) {
             const AgentRule& rule = candidate.record.rule;
             return rule.protocol == protocol && rule.source_ports == wanted.source_ports &&
-                   rule.destination_ports == wanted.destination_ports && list.TiedTo(candidate) == control;
+                   rule.destination_ports == wanted.destination_ports && list.TiedTo(candidate) == control &&
+                   Way{candidate.outward, candidate.answers_only} == way;
         });
-        if (entry == nullptr) entry = FwAddDynamicRule(record, origin.parent_id);
+        if (entry == nullptr) entry = FwAddDynamicRule(record, origin.parent_id, way);
         if (entry == nullptr) return false;
         entry->tie = list.TieTo(control);
         FwRefreshTimer(*entry);
         return true;
     };
-    if (!open()) return false;
+    if (!open(from_service)) return false;
     Reverse(wanted);
-    return open();
+    return open({!from_service.outward, false});
 }
 
-RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id) {
+RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way) {
     RuleEntry* entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
     if (entry == nullptr) {
         ++counters_.dynamic_rules_not_made;
         return nullptr;
     }
     entry->parent_id = parent_id;
+    entry->outward = way.outward;
+    entry->answers_only = way.answers_only;
     FwRefreshTimer(*entry);
     return entry;
 }

@@ -23,6 +23,14 @@ public:
     void Age();
 
 private:
+    // Of the traffic that a dynamic rule admits.
+    struct Way {
+        bool outward;
+        bool answers_only;
+
+        bool operator==(const Way&) const = default;
+    };
+
     // What all rules made for one frame start from.
     struct Origin {
         FwRuleRecord copy;  // the matched rule, narrowed to the frame's answers
@@ -33,8 +41,8 @@ private:
     void FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control);
     void FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action);
     bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
-                         RulePorts client_ports, const RuleEntry* control);
-    RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id);
+                         RulePorts client_ports, Way from_service, const RuleEntry* control);
+    RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way);
     bool IsSolicited(const FrameInfo& info);
     void FwExpireRule(const RuleEntry& entry);
 

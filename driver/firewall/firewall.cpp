@@ -62,7 +62,7 @@ Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
 }
 
 void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
-    if (params_.anti_spoofing != 0 && FwIsSpoofed(frame.info)) {
+    if ((params_.anti_spoofing != 0 && FwIsSpoofed(frame.info)) || !ComesFromItsSide(frame.info)) {
         record.action = kActionIgnore;
         record.reason = kReasonSpoofed;
         return;
@@ -109,6 +109,10 @@ bool Firewall::FwIsSpoofed(const FrameInfo& info) const {
     return std::ranges::any_of(spoofing_networks_, [&](const IpNetwork& network) {
         return network.Contains(info.source) && network.Contains(info.destination);
     });
+}
+
+bool Firewall::ComesFromItsSide(const FrameInfo& info) {
+    return info.direction != Direction::Inbound || ingress_.MayComeFromCard(state_.host, info.source, info.destination);
 }
 
 void Firewall::FwTenSecondWork() {

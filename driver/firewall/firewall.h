@@ -7,6 +7,7 @@
 #include "driver/core/ioctl.h"
 #include "driver/firewall/dynamic_rules.h"
 #include "driver/firewall/half_open.h"
+#include "driver/firewall/ingress_check.h"
 #include "platform/clock.h"
 
 namespace quorvane::driver {
@@ -37,6 +38,7 @@ private:
     RuleMatch DecidingRule(const Frame& frame);
     uint16_t ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const;
     bool FwIsSpoofed(const FrameInfo& info) const;
+    bool ComesFromItsSide(const FrameInfo& info);
     void ReadTimeOfDay();
 
     // The control functions, in firewall_control.cpp.
@@ -68,6 +70,7 @@ private:
     FilterMode mode_ = FilterMode::Filtering;
     FwCounters counters_;
     std::vector<IpNetwork> spoofing_networks_;
+    IngressCheck ingress_;
     FwEventQueue events_;
     FwEventBuffer event_buffer_;  // kept for its storage
     RuleTable rules_;

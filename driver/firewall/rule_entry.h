@@ -3,6 +3,7 @@
 #include "driver/core/slot_table.h"
 #include "protocol/fw_event.h"
 #include "protocol/fw_rule.h"
+#include "protocol/ip.h"
 
 namespace quorvane::driver {
 
@@ -25,6 +26,10 @@ struct RuleEntry {
     uint16_t parent_id = 0;  // the temporary or strategy rule that it stems from
     bool solicited = false;  // an answer rule whose destination spoke first
     SlotHandle tie;          // the rule of the FTP control connection, which this one keeps alive
+    // A dynamic rule admits the traffic that it was made for, which goes one way. If it is made for answers, a
+    // request for a connection is none.
+    bool outward = false;
+    bool answers_only = false;
 
     bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
     bool Encrypts() const { return (record.rule.action & kActionEncrypt) != 0; }
@@ -47,6 +52,19 @@ inline uint16_t FirstMismatch(const AgentRule& rule, const FrameInfo& info, Time
     }
     if (!IsInTimeWindow(rule, now.time)) return kReasonTimeWindow;
     return (rule.days >> now.weekday & 1) != 0 ? 0 : kReasonWeekday;
+}
+
+inline bool IsOutward(const FrameInfo& info) {
+    return info.direction == Direction::Outbound;
+}
+
+inline bool AsksForConnection(const FrameInfo& info) {
+    return info.protocol == kProtocolTcp && (info.tcp_flags & (kTcpSyn | kTcpAck)) == kTcpSyn;
+}
+
+// Of a dynamic rule whose record matches.
+inline bool Admits(const RuleEntry& entry, const FrameInfo& info) {
+    return entry.outward == IsOutward(info) && !(entry.answers_only && AsksForConnection(info));
 }
 
 struct RuleMatch {

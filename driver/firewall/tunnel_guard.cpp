@@ -7,12 +7,14 @@
 namespace quorvane::driver {
 namespace {
 
+// What came in, for a frame that goes out.
 FrameInfo Opposite(const Flow& flow, uint16_t protocol, bool ports_valid) {
     return {.source = flow.destination,
             .destination = flow.source,
             .source_port = flow.destination_port,
             .destination_port = flow.source_port,
             .protocol = protocol,
+            .direction = Direction::Inbound,
             .flags = ports_valid ? kFramePortsValid : uint8_t{0}};
 }
 

@@ -58,9 +58,13 @@ Assignment GlobalNetworks::GlobalFor(const FrameInfo& info) {
     return {};
 }
 
-Assignment GlobalNetworks::LocalFor(uint32_t global, uint32_t now) {
+Assignment GlobalNetworks::LocalFor(uint32_t global) const {
     const Slot slot = SlotOfGlobal(global);
-    return slot != kNoSlot ? Use(slot, hosts_[slot].local, now) : Assignment{};
+    return slot != kNoSlot ? AssignmentAt(slot, hosts_[slot].local) : Assignment{};
+}
+
+void GlobalNetworks::Refresh(uint32_t global, uint32_t now) {
+    if (const Slot slot = SlotOfGlobal(global); slot != kNoSlot) hosts_[slot].last_use = now;
 }
 
 std::optional<uint32_t> GlobalNetworks::StaticLocalFor(uint32_t global) const {
@@ -96,9 +100,13 @@ uint32_t GlobalNetworks::GlobalAt(Slot slot) const {
     return networks_[slot / kNatHostsPerNetwork].address | slot % kNatHostsPerNetwork;
 }
 
+Assignment GlobalNetworks::AssignmentAt(Slot slot, uint32_t address) const {
+    return {hosts_[slot].rank == kStatic ? NatKind::Static : NatKind::Dynamic, address};
+}
+
 Assignment GlobalNetworks::Use(Slot slot, uint32_t address, uint32_t now) {
     hosts_[slot].last_use = now;
-    return {hosts_[slot].rank == kStatic ? NatKind::Static : NatKind::Dynamic, address};
+    return AssignmentAt(slot, address);
 }
 
 Assignment GlobalNetworks::Lease(const NatDynamicRange& range, const FrameInfo& info) {

@@ -20,7 +20,9 @@ public:
 
     // For the frame's source; leases an address to one that has none and lies in a dynamic range.
     Assignment GlobalFor(const FrameInfo& info);
-    Assignment LocalFor(uint32_t global, uint32_t now);
+    // Only a frame that gets in keeps a lease alive, so finding its address leaves the lease as it is.
+    Assignment LocalFor(uint32_t global) const;
+    void Refresh(uint32_t global, uint32_t now);
     std::optional<uint32_t> StaticLocalFor(uint32_t global) const;
 
     void ExpireLeasesUnusedSince(uint32_t threshold);
@@ -41,6 +43,7 @@ private:
     Slot SlotOfLocal(uint32_t local) const;
     Slot SlotOfGlobal(uint32_t global) const;
     uint32_t GlobalAt(Slot slot) const;
+    Assignment AssignmentAt(Slot slot, uint32_t address) const;
     Assignment Use(Slot slot, uint32_t address, uint32_t now);
     Assignment Lease(const NatDynamicRange& range, const FrameInfo& info);
     Slot BestSlotFor(const NatDynamicRange& range) const;

@@ -7,15 +7,15 @@ constexpr uint32_t kHoldSeconds = 5;
 
 }  // namespace
 
-bool HeldFragments::Hold(const Frame& frame) {
+void HeldFragments::Hold(const Frame& frame) {
     DropOld(frame.info.time);
-    if (held_.Full()) return false;
+    // Else fragments that nobody sends a first for would shut out every other for their seconds.
+    if (held_.Full()) held_.Free(held_.Oldest());
     Held& held = held_[held_.Take()];
     held.info = frame.info;
     held.datagram = DatagramId::Of(frame);
     held.frame.assign(frame.Whole().begin(), frame.Whole().end());
     Report(NatEventType::FragmentHeld, frame.info);
-    return true;
 }
 
 void HeldFragments::NatReindicate(const Frame& first_fragment) {

@@ -12,8 +12,8 @@ class HeldFragments {
 public:
     HeldFragments(NatLog& log, Backlog& backlog) : log_(log), backlog_(backlog) {}
 
-    // False when there is no room.
-    bool Hold(const Frame& frame);
+    // When there is no room, the one held longest gives way.
+    void Hold(const Frame& frame);
 
     // Sends the fragments that belong to this one, not yet translated, through NAT and the firewall again.
     void NatReindicate(const Frame& first_fragment);

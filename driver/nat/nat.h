@@ -19,6 +19,7 @@ public:
     Verdict Inbound(Frame& frame) override { return Count(NatInbound(frame), log_.counters.inbound); }
     Verdict Outbound(Frame& frame) override { return Count(NatOutbound(frame), log_.counters.outbound); }
     bool WantsEarlyFragment(const Frame& frame) const override { return IsSingleAddress(frame.info.destination); }
+    void InboundPassed(const Frame& frame) override;
     IoctlResult NatIoctl(IoctlRequest& request);
 
     // Once a minute.
@@ -67,6 +68,9 @@ private:
     PortMap port_map_{state_, settings_};
     HeldFragments held_;
     FtpFixup ftp_;
+
+    // The global address that the frame in the inbound chain came to, until the chain has passed it.
+    std::optional<uint32_t> inbound_global_;
 };
 
 }  // namespace quorvane::driver

@@ -4,21 +4,30 @@ namespace quorvane::driver {
 
 Verdict Nat::NatInbound(Frame& frame) {
     const FrameInfo& info = frame.info;
+    inbound_global_.reset();
     if (frame.IsEarlyFragment() && !FindPortsOfEarlyFragment(frame)) {
-        return held_.Hold(frame) ? Verdict::TakenOver : Verdict::Drop;
+        held_.Hold(frame);
+        return Verdict::TakenOver;
     }
     // Also for a datagram that is this machine's own and stays untranslated.
     if (frame.IsFragment() && !frame.IsLaterFragment()) held_.NatReindicate(frame);
 
     const std::optional<IcmpError> error = IcmpError::In(frame);
     if (error && !error->IsWhole()) return Untranslated(info, {});
-    Assignment local = networks_.LocalFor(info.destination, info.time);
+    Assignment local = networks_.LocalFor(info.destination);
+    if (local) inbound_global_ = info.destination;
     if (!local) local = LocalBehindSingleAddress(frame, error);
     if (!local) return Untranslated(info, local);
 
     if (error) TranslateInboundError(*error, info, local);
     TranslateDestination(frame, local);
     return Verdict::Translated;
+}
+
+// A frame that the firewall then drops must not keep the lease of its address from ageing.
+void Nat::InboundPassed(const Frame& frame) {
+    if (inbound_global_) networks_.Refresh(*inbound_global_, frame.info.time);
+    inbound_global_.reset();
 }
 
 // The first fragment may have come after all, and been pushed out of the fragment cache.
@@ -51,7 +60,7 @@ Assignment Nat::LocalBehindSingleAddress(const Frame& frame, const std::optional
 void Nat::TranslateInboundError(const IcmpError& error, const FrameInfo& info, const Assignment& local) {
     if (!TranslateQuote(error, End::Destination, info.destination, local)) return;
     if (const std::optional<uint32_t> gateway = error.Gateway(); gateway && local.kind != NatKind::SingleAddress) {
-        if (const Assignment inside = networks_.LocalFor(*gateway, info.time)) error.SetGateway(inside.address);
+        if (const Assignment inside = networks_.LocalFor(*gateway)) error.SetGateway(inside.address);
     }
     log_.Report(NatEventType::InboundIcmpError, local.kind, info, {info.destination}, {local.address});
 }

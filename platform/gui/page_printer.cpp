@@ -28,6 +28,10 @@ QTextOption Wrapping(Qt::Alignment alignment) {
     return option;
 }
 
+Qt::Alignment AlignmentOf(const PrintColumn& column, bool heading) {
+    return heading ? column.heading_alignment.value_or(column.alignment) : column.alignment;
+}
+
 }  // namespace
 
 std::unique_ptr<QPagedPaintDevice> ChoosePrinter(QWidget* parent) {
@@ -162,7 +166,7 @@ void PagePrinter::DrawRow(const QStringList& cells, int min_lines, bool heading)
         }
         painter_.setPen(Qt::black);
         painter_.drawText(box.adjusted(padding, 0, -padding, 0), text_of(column),
-                          Wrapping(columns_[column].alignment | Qt::AlignVCenter));
+                          Wrapping(AlignmentOf(columns_[column], heading) | Qt::AlignVCenter));
         left = box.right();
     }
     y_ += height;

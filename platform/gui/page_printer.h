@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <QPagedPaintDevice>
@@ -22,6 +23,7 @@ struct PrintColumn {
     QString heading;
     double share;  // of the page's width, relative to the other columns
     Qt::Alignment alignment = Qt::AlignLeft;
+    std::optional<Qt::Alignment> heading_alignment;  // the cells' unless given
 };
 
 struct TextRun {

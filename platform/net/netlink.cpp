@@ -1,6 +1,7 @@
 #include "platform/net/netlink.h"
 
 #include <arpa/inet.h>
+#include <linux/rtnetlink.h>
 #include <net/if.h>
 #include <net/if_arp.h>
 
@@ -141,6 +142,32 @@ std::vector<OwnAddress> Netlink::OwnAddresses() {
         addresses.push_back({static_cast<int>(head.ifa_index), ntohl(Leading<uint32_t>(local))});
     }
     return addresses;
+}
+
+std::vector<Ipv4Route> Netlink::Ipv4Routes() {
+    std::vector<Ipv4Route> routes;
+    for (const Bytes& message : List(socket_.get(), NetSetting::kRoute)) {
+        const auto head = Leading<rtmsg>(message);
+        const ByteView attributes = ByteView(message).subspan(std::min(sizeof head, message.size()));
+        const ByteView table = AttributeValue(attributes, RTA_TABLE);
+        const uint32_t table_id = table.empty() ? head.rtm_table : Leading<uint32_t>(table);
+        const bool own = table_id == RT_TABLE_LOCAL && (head.rtm_type == RTN_LOCAL || head.rtm_type == RTN_BROADCAST);
+        if (head.rtm_family != AF_INET || (head.rtm_flags & RTM_F_CLONED) != 0) continue;
+        if (!own && table_id != RT_TABLE_MAIN) continue;
+        Ipv4Route route{.network = ntohl(Leading<uint32_t>(AttributeValue(attributes, RTA_DST))),
+                        .prefix_length = head.rtm_dst_len,
+                        .priority = Leading<uint32_t>(AttributeValue(attributes, RTA_PRIORITY)),
+                        .is_own = own};
+        if (head.rtm_type == RTN_UNICAST) {
+            const ByteView hops = AttributeValue(attributes, RTA_MULTIPATH);
+            for (const ByteView hop : SplitRow(hops, sizeof(rtnexthop))) {
+                route.interfaces.push_back(Leading<rtnexthop>(hop).rtnh_ifindex);
+            }
+            if (hops.empty()) route.interfaces.push_back(Leading<int>(AttributeValue(attributes, RTA_OIF)));
+        }
+        routes.push_back(std::move(route));
+    }
+    return routes;
 }
 
 InterfaceSetup Netlink::ReadSetup(int index) {

@@ -24,6 +24,15 @@ struct OwnAddress {
     uint32_t address;
 };
 
+// A route of the kernel's main table, or one of the local table's that names this machine or a broadcast address.
+struct Ipv4Route {
+    uint32_t network = 0;
+    unsigned prefix_length = 0;
+    uint32_t priority = 0;
+    bool is_own = false;
+    std::vector<int> interfaces;  // where a unicast route leads; none for one that refuses, as a blackhole does
+};
+
 // The interfaces, addresses and routes of the caller's network namespace. Every function throws NetError.
 class Netlink {
 public:
@@ -41,6 +50,8 @@ public:
 
     // Of IPv4, each interface's first address first.
     std::vector<OwnAddress> OwnAddresses();
+
+    std::vector<Ipv4Route> Ipv4Routes();
 
     InterfaceSetup ReadSetup(int index);
 

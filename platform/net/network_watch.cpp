@@ -8,9 +8,10 @@
 namespace quorvane {
 
 NetworkWatch::NetworkWatch() : socket_(socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE)) {
-    const sockaddr_nl groups{.nl_family = AF_NETLINK, .nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR};
+    const sockaddr_nl groups{.nl_family = AF_NETLINK,
+                             .nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE};
     Require(socket_ && bind(Fd(), reinterpret_cast<const sockaddr*>(&groups), sizeof groups) == 0,
-            "watch the machine's addresses");
+            "watch the machine's addresses and routes");
 }
 
 void NetworkWatch::Clear() const {

@@ -4,7 +4,7 @@
 
 namespace quorvane {
 
-// Tells that an interface or an IPv4 address has changed, but not which.
+// Tells that an interface, an IPv4 address or an IPv4 route has changed, but not which.
 class NetworkWatch {
 public:
     // Throws NetError.

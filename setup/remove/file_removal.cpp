@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "common/system_keys.h"
 #include "platform/files.h"
 #include "platform/installation.h"
 #include "platform/program_names.h"
 #include "platform/services/service_control.h"
 #include "platform/services/service_entry.h"
-#include "platform/text.h"
 
 namespace quorvane::setup {
 namespace {
@@ -20,9 +18,13 @@ constexpr std::string_view kAgentFiles[] = {"QuorSyst.ini", "QuorSyst.s$i", "IN_
                                             "Filter.f$i",   ".flt",         ".f$s",         "NAT.ini",
                                             "NAT.n$i",      ".nat",         ".n$s",         "STATSTCS.TXT"};
 
-// Below these, only a path that names the product is taken for ours.
+// These and the folders directly below them belong to the system, whatever they hold.
 constexpr std::string_view kSystemTrees[] = {"bin",  "boot", "dev",  "etc", "lib", "lib32", "lib64",
                                              "proc", "run",  "sbin", "sys", "usr", "var"};
+
+// Files that scripts/install puts into every installation and that the first two steps leave in place: a folder
+// without all of them holds no installation, whatever it is called.
+constexpr Program kInstalledPrograms[] = {Program::Agent, Program::ServiceManager, Program::SetupLibrary};
 
 // What scripts/install adds to the machine for the default installation.
 constexpr const char* kDesktopEntryFolder = "/usr/local/share/applications";
@@ -57,9 +59,13 @@ bool CanBeInstallDirectory(const fs::path& directory) {
     for (const fs::path& name : real.relative_path()) {
         if (!name.empty()) names.push_back(name);
     }
-    if (LowerCase(real.native()).find(LowerCase(kProductWord)) != std::string::npos) return true;
+    if (names.size() < 2) return false;
     const bool is_home = names.size() == 2 && names.front() == "home";
-    return names.size() > 1 && !is_home && std::ranges::count(kSystemTrees, names.front()) == 0;
+    const bool is_system = names.size() == 2 && std::ranges::count(kSystemTrees, names.front()) != 0;
+    if (is_home || is_system) return false;
+    return std::ranges::all_of(kInstalledPrograms, [&](Program program) {
+        return fs::is_regular_file(fs::symlink_status(real / ProgramFileName(program), error));
+    });
 }
 
 }  // namespace

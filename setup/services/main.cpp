@@ -5,12 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "platform/installation.h"
 #include "platform/named_objects.h"
 #include "platform/program_names.h"
 #include "platform/services/service_control.h"
 #include "platform/services/service_entry.h"
 #include "platform/services/stop_signals.h"
 #include "platform/socket.h"
+#include "platform/system_log.h"
 #include "platform/text.h"
 #include "setup/services/first_settings.h"
 #include "setup/services/install_service.h"
@@ -19,9 +21,19 @@
 namespace quorvane::setup {
 namespace {
 
+// Earlier releases let anyone read these.
+void KeepFilesToOwner() {
+    for (const std::filesystem::path& file : {RegistryFile(), SystemLogFile()}) {
+        std::error_code absent;
+        std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                     absent);
+    }
+}
+
 ServiceResult RunManager(bool start_service) {
     auto only_one = NamedSemaphore::Create("quorvane-services", 0, 1);
     if (only_one && only_one->Existed()) return {false, "The service manager runs already."};
+    KeepFilesToOwner();
     UniqueFd listener = only_one ? ListenLocal(ServiceManagerSocket(), LocalKind::Messages) : UniqueFd();
     if (!listener) return {false, "The service manager cannot start - " + GetLastErrorText()};
 

@@ -15,6 +15,7 @@
 #include "platform/services/service_entry.h"
 #include "platform/socket.h"
 #include "platform/system_log.h"
+#include "platform/text.h"
 
 namespace quorvane::setup {
 namespace {
@@ -24,6 +25,11 @@ constexpr Milliseconds kDriverPollPeriod{10};
 constexpr Milliseconds kDriverRestartPause{1000};  // keeps a driver that cannot start from using up the machine
 constexpr Milliseconds kDriverStopGrace{5000};
 constexpr Milliseconds kServiceStopGrace{20000};  // longer than the controller waits for the agent
+// A service that ends unasked is started again after a pause, which doubles while it keeps ending soon after its
+// start, so that one that cannot run does not use up the machine.
+constexpr Milliseconds kFirstServiceRestartPause{1000};
+constexpr Milliseconds kLongestServiceRestartPause{64000};
+constexpr Milliseconds kSettledServiceRun{60000};
 
 void LogError(std::string_view text) {
     WriteSystemLog(Severity::Error, ProgramFileName(Program::ServiceManager), text);
@@ -37,11 +43,14 @@ std::optional<Process> StartChild(const std::filesystem::path& program) {
 
 int ServiceManager::Start() {
     if (service_) return status_.state == ServiceState::StopPending ? EBUSY : 0;
+    service_restart_.reset();
+    stop_asked_ = false;
     const auto program = InstalledServiceProgram();
     if (!program) return ENOENT;
     if (!driver_ && !StartDriver()) return ENODEV;
     service_ = StartChild(*program);
     if (!service_) return errno;
+    service_settled_.emplace(kSettledServiceRun);
     status_ = {.state = ServiceState::StartPending};
     return 0;
 }
@@ -81,22 +90,51 @@ void ServiceManager::WaitForWork() const {
     for (const UniqueFd& client : clients_) watch(client.Get());
     if (driver_) watch(driver_->Fd());
     if (service_) watch(service_->Fd());
-    poll(watched.data(), watched.size(),
-         static_cast<int>((driver_restart_ ? driver_restart_->Left() : kForever).count()));
+    Milliseconds wait = kForever;
+    for (const std::optional<Deadline>& restart : {driver_restart_, service_restart_}) {
+        if (restart && (wait == kForever || restart->Left() < wait)) wait = restart->Left();
+    }
+    poll(watched.data(), watched.size(), static_cast<int>(wait.count()));
 }
 
 void ServiceManager::WatchChildren() {
     if (const auto exit_code = service_ ? service_->Wait(Milliseconds::zero()) : std::nullopt) {
-        if (*exit_code != 0) LogError(fmt::format("The service ended with exit code {}.", *exit_code));
         status_ = {.state = ServiceState::Stopped, .exit_code = static_cast<uint32_t>(*exit_code)};
         service_.reset();
+        const std::string ending = fmt::format("The service ended with exit code {}", *exit_code);
+        if (!std::exchange(stop_asked_, false) && *exit_code != 0) {
+            ScheduleServiceRestart(ending);
+        } else if (*exit_code != 0) {
+            LogError(ending + ".");
+        }
     }
+    if (service_restart_ && service_restart_->Passed()) RestartService();
     if (const auto exit_code = driver_ ? driver_->Wait(Milliseconds::zero()) : std::nullopt) {
         LogError(fmt::format("The driver ended with exit code {}; starting it again.", *exit_code));
         driver_.reset();
         driver_restart_.emplace(kDriverRestartPause);
     }
     if (driver_restart_ && driver_restart_->Passed() && !StartDriver()) driver_restart_.emplace(kDriverRestartPause);
+}
+
+void ServiceManager::ScheduleServiceRestart(std::string_view reason) {
+    const bool settled = service_settled_ && service_settled_->Passed();
+    if (settled || next_restart_pause_ == Milliseconds::zero()) next_restart_pause_ = kFirstServiceRestartPause;
+    service_settled_.reset();
+    const Milliseconds pause = next_restart_pause_;
+    next_restart_pause_ = std::min(pause * 2, kLongestServiceRestartPause);
+    service_restart_.emplace(pause);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause).count();
+    LogError(fmt::format("{}; starting it again in {} second{}.", reason, seconds, seconds == 1 ? "" : "s"));
+}
+
+void ServiceManager::RestartService() {
+    service_restart_.reset();
+    const int error = Start();
+    // An entry that has gone with its program was removed, and nobody wants the service any more.
+    if (error != 0 && InstalledServiceProgram()) {
+        ScheduleServiceRestart("The service cannot start - " + ErrorText(error));
+    }
 }
 
 // False when the client has gone.
@@ -142,7 +180,8 @@ void ServiceManager::TakeReport(const ServiceStatus& report) {
 }
 
 int ServiceManager::StopService() {
-    if (!service_) return ESRCH;
+    if (!service_) return std::exchange(service_restart_, std::nullopt) ? 0 : ESRCH;
+    stop_asked_ = true;
     service_->Signal(SIGTERM);
     status_.state = ServiceState::StopPending;
     return 0;
@@ -154,6 +193,7 @@ void ServiceManager::EndChildren() {
     service_.reset();
     driver_.reset();
     driver_restart_.reset();
+    service_restart_.reset();
     status_ = {};
 }
 

@@ -35,13 +35,37 @@ TEST(ArpProcessor, AnswersForItsGroup) {
                 ElementsAre(ArpLogEntry{ArpRewrite{3}, kOutside, kProxied, kGateway, kPeerMac, {}},
                             ArpLogEntry{ArpRewrite{1}, kGateway, kOutside, kProxied, kGatewayMac, kPeerMac}));
 
-    for (int i = 0; i < 1024; ++i) Expect(driver, {request});
-    Expect(driver, {In(PeerAsks(kProxied)).Passes()});
+    // A requester that asks again keeps one record.
+    for (int i = 0; i < 1025; ++i) Expect(driver, {request});
+    Expect(driver,
+           {Out(GatewayClaims(kGateway)).Becomes(GatewayClaims(kProxied)), Out(GatewayClaims(kGateway)).Passes()});
     const ArpFrameLog log = driver.ArpLog();
-    EXPECT_EQ(log.rewrites, 1024);
+    EXPECT_EQ(log.rewrites, 1026);
     EXPECT_THAT(log.entries, SizeIs(20));
+    Expect(driver, {request});
     driver.Wait(10);
     Expect(driver, {Out(GatewayClaims(kGateway)).Passes()});
+}
+
+TEST(ArpProcessor, ForgedRequestsNeitherMisleadNorStarveIt) {
+    LocalDriver driver;
+    driver.Load(ArpDriverConfig{.configured = true, .ranges = {{kProxied, kProxied + 5, true}}});
+    const auto asks = [](uint32_t sender, uint32_t target) { return Arp(1, kPeerMac, sender, {}, target); };
+    // In the peer's hardware name from an address that nobody answers: the peer's own answer stays as it is.
+    const uint32_t planted = Ipv4(192, 0, 2, 77);
+    for (int i = 0; i < 10; ++i) Expect(driver, {In(asks(planted, kProxied)).Becomes(asks(planted, kGateway))});
+    Expect(driver, {In(PeerAsks(kGateway)).Passes(), Out(GatewayClaims(kGateway)).Passes()});
+
+    // TCP/IP ignores a request from an address that no station has.
+    for (const uint32_t sender : {Ipv4(127, 0, 0, 1), Ipv4(224, 0, 0, 9), Ipv4(255, 255, 255, 255), kGateway}) {
+        Expect(driver, {In(asks(sender, kProxied)).IsDropped()});
+    }
+    // A thousand other stations asking first delay nobody's answer.
+    for (uint32_t sender = Ipv4(198, 51, 100, 0); sender < Ipv4(198, 51, 104, 76); ++sender) {
+        Expect(driver, {In(asks(sender, kProxied)).Becomes(asks(sender, kGateway))});
+    }
+    Expect(driver, {In(PeerAsks(kProxied)).Becomes(PeerAsks(kGateway)),
+                    Out(GatewayClaims(kGateway)).Becomes(GatewayClaims(kProxied))});
 }
 
 TEST(ArpProcessor, ServesTheVirtualRouterByTheRealOne) {

@@ -165,6 +165,33 @@ TEST(Firewall, DropsSpoofedFramesBeforeAnyRule) {
     Expect(driver, {In(Tcp({kNeighbour, 80}, kClient)).Passes()});
 }
 
+TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
+    LocalDriver driver;
+    driver.AddRule(kPassAll);
+    driver::HostAddresses host{.hardware = kGatewayMac, .on_card = kGateway, .all = {kGateway, Ipv4(10, 0, 0, 1)}};
+    host.routes = {{kGateway, 0xFFFFFFFF, false},
+                   {Ipv4(192, 0, 2, 255), 0xFFFFFFFF, false},
+                   {Ipv4(10, 0, 0, 0), 0xFFFFFF00, false},
+                   {Ipv4(192, 0, 2, 0), 0xFFFFFF00, true}};
+    driver.SetHostAddresses(host);
+    const uint32_t far = Ipv4(198, 51, 100, 7);
+    Expect(driver,
+           {In(Tcp(kServer, kClient)).Passes(), Out(Tcp(kClient, kServer)).Passes(),
+            In(Udp({kAnyAddress, 68}, {0xFFFFFFFF, 67})).Passes(), In(Tcp({kInside, 22}, kServer)).IsDropped(),
+            In(Tcp({kGateway, 22}, kServer)).IsDropped(), In(Udp({Ipv4(192, 0, 2, 255), 9}, kClient)).IsDropped(),
+            In(Tcp({far, 80}, kClient)).IsDropped(), In(Udp({kAnyAddress, 68}, kClient)).IsDropped()});
+    const std::vector<FwEventRecord> records = driver.FirewallEvents().records;
+    EXPECT_THAT(Column(records, &FwEventRecord::reason),
+                ElementsAre(0, 0, 0, kReasonSpoofed, kReasonSpoofed, kReasonSpoofed, kReasonSpoofed, kReasonSpoofed));
+    EXPECT_EQ(driver.FirewallCounts().inbound, FwCounters::Frames(7, 2, 0, 5));
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), IsEmpty());
+
+    // A route that changes is followed.
+    host.routes->push_back({kAnyAddress, 0, true});
+    driver.SetHostAddresses(host);
+    Expect(driver, {In(Tcp({far, 80}, kClient)).Passes(), In(Tcp({kInside, 22}, kServer)).IsDropped()});
+}
+
 TEST(Firewall, RefusesFramesWhileNobodyReadsItsEvents) {
     LocalDriver driver;
     driver.AddRule(kPassAll);
@@ -205,6 +232,28 @@ TEST(DynamicRules, OpenTheWayBackUntilItIsIdle) {
     EXPECT_THAT(driver.FirewallEvents().records,
                 ElementsAre(FwEventRecord{expired, kDynamicRuleExpired, 0, kActionPass}));
     Expect(driver, {In(Tcp(kServer, kClient)).IsDropped()});
+}
+
+// Each admits only the traffic that it was made for: the frames that go its way, and of answers no request.
+TEST(DynamicRules, AdmitOneWayOnly) {
+    LocalDriver driver;
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .action = kActionPass});
+    const TcpDetails syn{.flags = kTcpSyn};
+    const Endpoint shell{kInside, 22}, portmapper{kOutside, 111};
+    Expect(driver,
+           {Out(Tcp(kClient, kServer, syn)).Passes(), In(Tcp(kServer, kClient, syn)).IsDropped(),
+            Out(Tcp(kServer, kClient)).IsDropped(), In(Tcp(kServer, kClient)).Passes(),
+            // The server's answers after a "227", and those after a portmapper's reply.
+            Out(Tcp(kClient, kFtpServer)).Passes(),
+            In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
+            In(Tcp({kOutside, 2048}, shell, syn)).IsDropped(), Out(Tcp({kOutside, 2048}, shell)).IsDropped(),
+            Out(Tcp(shell, {kOutside, 2048}, syn)).Passes(), In(Tcp({kOutside, 2048}, shell)).Passes(),
+            Out(Udp(kClient, portmapper)).Passes(), In(Udp(portmapper, kClient, PortmapperReply(2049))).Passes(),
+            In(Tcp({kOutside, 2049}, shell, syn)).IsDropped(), In(Tcp({kOutside, 2049}, shell)).Passes(),
+            // After a "PORT" the server opens the data connection.
+            Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes(),
+            In(Tcp({kOutside, 20}, {kInside, 1025}, syn)).Passes(),
+            Out(Tcp({kOutside, 20}, {kInside, 1025}, syn)).IsDropped()});
 }
 
 TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {

@@ -92,6 +92,29 @@ TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
     EXPECT_EQ(driver.NatEvents().leases, 0);
 }
 
+TEST_F(Nat, OnlyAFrameThatTheFirewallLetsInKeepsALeaseAlive) {
+    driver.Load(FwParams{.default_action = kActionIgnore});
+    driver.AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00), .action = kActionPass});
+    driver.AddRule({.protocol = kProtocolUdp, .destination_ports = RulePorts::Only(7), .action = kActionPass});
+    image.dynamic_ranges = {{kInside, kNeighbour, 17, 17, 3, 0, 0}};  // one global address
+    driver.Load(image);
+    const Endpoint stranger{Ipv4(198, 51, 100, 7), 4000};
+    const struct {
+        uint32_t holder, next;
+        uint16_t port;
+        bool kept;
+    } cases[] = {{kInside, kNeighbour, 9, false}, {kNeighbour, kInside, 7, true}};
+    for (const auto& frames : cases) {
+        Expect(driver, {PingAs(frames.holder, Global(17))});
+        for (int second = 0; second < 180; second += 5) {
+            driver.Wait(5);
+            const Step in = In(Udp(stranger, {Global(17), frames.port}));
+            Expect(driver, {frames.kept ? in.Becomes(Udp(stranger, {frames.holder, frames.port})) : in.IsDropped()});
+        }
+        Expect(driver, {frames.kept ? Ping(frames.next).IsDropped() : PingAs(frames.next, Global(17))});
+    }
+}
+
 TEST_F(Nat, SharesOneAddressByPorts) {
     image.settings.network_count = 0;
     ShareOneAddress();
@@ -164,6 +187,19 @@ TEST_F(Nat, HoldsFragmentsUntilTheirFirstComes) {
     const Frames own = back({kGateway, 1501}, 8 + 2048);
     Expect(driver, {In(own[1]).IsDropped(), In(own[0]).Yields({own[0], own[1]}), In(own[2]).Passes(),
                     In(back(kShared, 8)[2]).Becomes(back(kClient, 8)[2])});
+}
+
+TEST_F(Nat, StrayFragmentsCrowdOutNoHeldOne) {
+    ShareOneAddress();
+    const std::string data(200, 'x');
+    Expect(driver,
+           {Out(Fragments(Udp(kClient, kServer, data), 80)[0]).Becomes(Fragments(Udp(kShared, kServer, data), 80)[0])});
+    for (uint16_t id = 100; id < 400; ++id) {
+        Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
+    }
+    const auto back = [&](Endpoint to) { return Fragments(Udp(kServer, to, data, 7), 80); };
+    Expect(driver,
+           {In(back(kShared)[1]).IsDropped(), In(back(kShared)[0]).Yields({back(kClient)[0], back(kClient)[1]})});
 }
 
 TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {

@@ -1,3 +1,6 @@
+#include "utils/report/report.h"
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "common/install_directory.h"
@@ -34,6 +37,29 @@ TEST_F(Telvar, StaysOpenUntilItHasWrittenTheReport) {
               "Can't get file information: " +
                   (install / "QUORVANE").string() +
                   "\n---------  End Quorvane files information ------\nTcpIp protocol probably not installed\n");
+}
+
+// Cards 1 and 2 have TCP/IP addresses, card 3 none.
+TEST_F(Telvar, ABindingListsEveryCardWhoseServiceNameItContains) {
+    const std::filesystem::path install = InstallRoot() / "program";
+    std::filesystem::create_directories(install);
+    ASSERT_TRUE(ProductKey().Set(kInstallPathValue, install.string()));
+    ASSERT_TRUE(LinkageKey("Tcpip").Set("Bind", MultiString{R"(\Device\eth2eth1)", R"(\Device\eth3)"}));
+    for (int card = 1; card <= 3; ++card) {
+        const std::string service = fmt::format("eth{}", card);
+        const RegistryKey entry = NetworkCardsKey().Child(std::to_string(card));
+        ASSERT_TRUE(entry.Set("Description", service) && entry.Set("Title", fmt::format("Card {}", card)) &&
+                    entry.Set("ServiceName", service));
+        if (card == 3) continue;
+        const RegistryKey parameters = ServicesKey().Child(service).Child(R"(Parameters\Tcpip)");
+        ASSERT_TRUE(parameters.Set("IPAddress", MultiString{fmt::format("10.0.0.{}", card)}));
+    }
+
+    std::string problem;
+    ASSERT_TRUE(report::PrintRep("", problem)) << problem;
+    EXPECT_THAT(AsText(ReadFile(install / "REPORT.TXT").value()),
+                HasSubstr("-----  TCPIP protocol bindings  -----\nCard 1(10.0.0.1)\nCard 2(10.0.0.2)\n"
+                          "-----  End of TCPIP bindings  -----\n"));
 }
 
 TEST(RegistryDump, FollowsNamedKeysButNotInCircles) {

@@ -97,10 +97,12 @@ bool PrintDiagnostic(std::string& report) {
         report += bindings ? "Insufficient memory or no Network cards\n" : "TcpIp protocol probably not installed\n";
         return false;
     }
+    // Every card whose service name a binding contains, so that a binding of two cards lists both.
     report += "-----  TCPIP protocol bindings  -----\n";
     for (const std::string& binding : *bindings) {
         for (const NetworkCard& card : *cards) {
-            if (BindingNames(binding, card.service)) report += fmt::sprintf("%s(%s)\n", card.title, card.address);
+            if (!card.service.empty() && binding.find(card.service) != std::string::npos)
+                report += fmt::sprintf("%s(%s)\n", card.title, card.address);
         }
     }
     report += "-----  End of TCPIP bindings  -----\n";

@@ -18,6 +18,8 @@ struct ColumnWriter {
          ...);
     }
     void Text(const std::string& field, size_t length) { values.push_back(odbc::VarChar(field, length)); }
+    // A text that is read back shorter than it is written.
+    void Text(const std::string& field, size_t length, size_t /*read_length*/) { Text(field, length); }
 
     std::vector<odbc::Value> values;
 };
@@ -28,6 +30,7 @@ struct ColumnReader {
         ((fields = static_cast<Field>(row.U32(column++))), ...);
     }
     void Text(std::string& field, size_t length) { field = row.Text(column++).substr(0, length); }
+    void Text(std::string& field, size_t /*length*/, size_t read_length) { Text(field, read_length); }
 
     const odbc::Row& row;
     size_t column = 0;

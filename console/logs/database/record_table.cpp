@@ -13,8 +13,10 @@ namespace {
 using odbc::Query;
 using odbc::Result;
 
-// The names in a record are shorter than their columns.
+// The names in a record are shorter than their columns. They are written with up to nine characters, and read back
+// with eight, as into a field of nine bytes that ends with its terminator.
 constexpr size_t kRecordNameLength = 9;
+constexpr size_t kRecordNameReadLength = kRecordNameLength - 1;
 // How often to try for an ID when consoles that share a server store records at the same moment.
 constexpr int kInsertAttempts = 10;
 
@@ -35,8 +37,8 @@ struct Layout<AlertRecord> {
         columns.Text(row.agent, kAgentNameWidth);
         columns.Numbers(alert.id, alert.action, alert.source, alert.destination, alert.source_port,
                         alert.destination_port, alert.protocol, alert.time, alert.filter_address);
-        columns.Text(alert.filter_name, kRecordNameLength);
-        columns.Text(alert.property_name, kRecordNameLength);
+        columns.Text(alert.filter_name, kRecordNameLength, kRecordNameReadLength);
+        columns.Text(alert.property_name, kRecordNameLength, kRecordNameReadLength);
     }
 };
 
@@ -55,7 +57,7 @@ struct Layout<LogRecord> {
                         log.destination_port_range, log.protocol, log.action, log.misc, log.manager);
         log.index = index;
         columns.Text(row.agent, kAgentNameWidth);
-        columns.Text(log.name, kRecordNameLength);
+        columns.Text(log.name, kRecordNameLength, kRecordNameReadLength);
     }
 };
 

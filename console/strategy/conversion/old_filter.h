@@ -8,11 +8,9 @@ namespace quorvane::console {
 // rules, and written in the current one.
 class OldFilter : public CFilter {
 public:
-    static constexpr size_t kRuleSize = 32;
+    explicit OldFilter(ObjectStore& store) : OldFilter(store, kRuleSizeV20) {}
 
-    explicit OldFilter(ObjectStore& store) : OldFilter(store, kRuleSize) {}
-
-    void DecodDataBuffer(ByteReader& in) override;
+    void DecodDataBuffer(ByteReader& in) override { DecodOldRecord(in, rule_size_); }
 
 protected:
     OldFilter(ObjectStore& store, size_t rule_size) : CFilter(store), rule_size_(rule_size) {}
@@ -24,9 +22,7 @@ private:
 // The same for version 2.1, whose rules end with the access time.
 class OldFilter_NEW : public OldFilter {
 public:
-    static constexpr size_t kRuleSize = 36;
-
-    explicit OldFilter_NEW(ObjectStore& store) : OldFilter(store, kRuleSize) {}
+    explicit OldFilter_NEW(ObjectStore& store) : OldFilter(store, kRuleSizeV21) {}
 };
 
 }  // namespace quorvane::console

@@ -17,19 +17,25 @@ std::optional<Object> StoreConversion::Read(ObjectId id) {
     return object;
 }
 
+void StoreConversion::Keep(ObjectId id, const std::string& reason) {
+    kept_.push_back(id);
+    failures_.push_back(fmt::format("\"{}\": {}", store_.GetObjectName(id), reason));
+}
+
 void StoreConversion::ConvertStrategy(ObjectId id) {
+    if (store_.GetObjectVersion(id) == kStoreVersion22) return;  // saved since, in the current form
     std::optional<CFilter> strategy;
     if (version_ == kStoreVersion20) {
         strategy = Read<OldFilter>(id);
     } else {
         strategy = Read<OldFilter_NEW>(id);
     }
-    if (!strategy) return;
-    if (const std::optional<Refusal> refusal = strategy->CheckSize())
-        return failures_.push_back(fmt::format("\"{}\": {}", strategy->GetName(), refusal->text));
+    if (!strategy) return kept_.push_back(id);
 
+    // The properties are stored apart, and take the current form whether or not their strategy can.
     if (const ObjectId named = strategy->GetPropertiesId(); store_.GetObjectType(named) == ObjectType::Properties)
         if (const auto properties = Read<CFilterProperties>(named)) properties_.push_back(*properties);
+    if (const std::optional<Refusal> refusal = strategy->CheckSize()) return Keep(id, refusal->text);
     strategies_.push_back(*strategy);
 }
 
@@ -45,14 +51,19 @@ Result StoreConversion::ReplaceFirstBlank(ObjectId strategy) {
 
 Result StoreConversion::Commit() {
     return store_.Change([this] {
+        // First, so that the strategies are saved as in a store of the current version.
+        if (const Result result = store_.SetStoreVersion(); result != Result::Ok) return result;
         for (CFilterProperties& properties : properties_)
             if (const Result result = properties.SaveObjectData(); result != Result::Ok) return result;
-        for (CFilter& strategy : strategies_) {
-            Result result = strategy.SaveObjectData();
-            if (result == Result::Ok && version_ == kStoreVersion20) result = ReplaceFirstBlank(strategy.GetId());
-            if (result != Result::Ok) return result;
+        for (CFilter& strategy : strategies_)
+            if (const Result result = strategy.SaveObjectData(); result != Result::Ok) return result;
+        for (const ObjectId id : kept_)
+            if (const Result result = store_.SetObjectVersion(id, version_); result != Result::Ok) return result;
+        if (version_ == kStoreVersion20) {
+            for (const ObjectEntry& strategy : store_.ListObjects(ObjectType::Filter))
+                if (const Result result = ReplaceFirstBlank(strategy.id); result != Result::Ok) return result;
         }
-        return store_.SetStoreVersion();
+        return Result::Ok;
     });
 }
 

@@ -8,14 +8,12 @@
 
 namespace quorvane::console {
 
-inline constexpr int kStoreVersion20 = 20;
-inline constexpr int kStoreVersion21 = 21;
-
 // Brings the firewall strategies of a store of version 2.0 or 2.1 into the current form. Each keeps its id, name, notes
 // and dates, and its rules as they are, complete or not.
 //
 // Only the version tells the forms apart, so the strategies and the version are written in one change: a conversion
-// that is interrupted has not begun.
+// that is interrupted has not begun. A strategy that cannot take the current form keeps its own, marked with its
+// version, so that it is never read in another.
 class StoreConversion {
 public:
     explicit StoreConversion(ObjectStore& store) : store_(store) {}
@@ -30,12 +28,14 @@ public:
 private:
     template <typename Object>
     std::optional<Object> Read(ObjectId id);
+    void Keep(ObjectId id, const std::string& reason);
     Result ReplaceFirstBlank(ObjectId strategy);
 
     ObjectStore& store_;
     const int version_ = store_.GetStoreVersion();
     std::vector<CFilterProperties> properties_;
     std::vector<CFilter> strategies_;
+    std::vector<ObjectId> kept_;  // the strategies left in their old form
     std::vector<std::string> failures_;
 };
 

@@ -18,15 +18,25 @@ std::optional<std::string> CheckStaticHost(const CNATStrg& strategy, NatSide sid
     return std::nullopt;
 }
 
-std::optional<std::string> CheckGlobalRange(ObjectStore& store, ObjectId picked) {
-    const std::optional<CRange> range = LoadObject<CRange>(store, picked);
-    if (!range) return std::nullopt;
-    const auto [first, last] = range->GetAddressRange();
-    if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
-    return fmt::sprintf(
-        "The Start and the End Adresses of the object \" %s \" does not belong to same global network and therefore "
-        "cannot be a global object.",
-        range->GetName());
+// The driver knows a global object only as one /24 network and the last octets of its first and last address.
+std::optional<std::string> CheckGlobalSpan(ObjectStore& store, ObjectId picked) {
+    if (const std::optional<CRange> range = LoadObject<CRange>(store, picked)) {
+        const auto [first, last] = range->GetAddressRange();
+        if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
+        return fmt::sprintf(
+            "The Start and the End Adresses of the object \" %s \" does not belong to same global network and "
+            "therefore cannot be a global object.",
+            range->GetName());
+    }
+    if (const std::optional<CNetWork> network = LoadObject<CNetWork>(store, picked)) {
+        const auto [first, last] = network->GetAddressRange();
+        if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
+        return fmt::sprintf(
+            "The network object \" %s \" is wider than a global network, whose mask is 255.255.255.0, and therefore "
+            "cannot be a global object.",
+            network->GetName());
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> CheckGlobalNetwork(CNATStrg& strategy, const NatObject& replaced, const NatObject& picked) {
@@ -45,7 +55,7 @@ std::optional<std::string> CheckPick(CNATStrg& strategy, NatList list, NatSide s
     if (list == NatList::Static)
         if (auto fault = CheckStaticHost(strategy, side, picked.id)) return fault;
     if (side == &NatAssignment::local || list == NatList::OneAddress || picked == replaced) return std::nullopt;
-    if (auto fault = CheckGlobalRange(strategy.Store(), picked.id)) return fault;
+    if (auto fault = CheckGlobalSpan(strategy.Store(), picked.id)) return fault;
     return CheckGlobalNetwork(strategy, replaced, picked);
 }
 

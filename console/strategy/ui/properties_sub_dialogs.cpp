@@ -117,8 +117,8 @@ CAdvancedSettingsDlg::CAdvancedSettingsDlg(StrategySettings& settings, QWidget* 
     form->Add(fields_.Switch("Rule sort", firewall_.sort_rules));
     form->Add("Rule sort period", fields_.Number(firewall_.sort_minutes, {"Rule sort period", 0}), "Min");
     form->Add("Agent's protected LAN adapter", fields_.Number(firewall_.adapter, {"Adapter", 0}));
-    form->Add("Management IP port", fields_.Number(params_.agent_tcp_port, {"Management IP port", 0}));
-    form->Add("Alerts IP port", fields_.Number(params_.agent_udp_port, {"Alerts IP port", 0}));
+    form->Add("Management IP port", fields_.Number(params_.agent_tcp_port, {"Management IP port"}));
+    form->Add("Alerts IP port", fields_.Number(params_.agent_udp_port, {"Alerts IP port"}));
 }
 
 }  // namespace quorvane::console

@@ -101,6 +101,20 @@ TEST_F(Installation, PropertyFramesMustComeInOrderAndMayBeRepeated) {
     EXPECT_THAT(firewall().monitor.Lists().limited_hosts, SizeIs(4));
 }
 
+// With port 0 the agent would listen wherever the system put it, and no console could find it again.
+TEST_F(Installation, PropertiesWithoutAPortAreRefusedAndChangeNothing) {
+    for (uint16_t FwParams::*port : {&FwParams::agent_tcp_port, &FwParams::agent_udp_port}) {
+        FirewallProperties unreachable = properties;
+        unreachable.settings.params.idle_seconds = 90;
+        unreachable.settings.params.*port = 0;
+        EXPECT_THAT(SendAll(Request::LoadFwProperties, EncodePropertyMessages(unreachable)), testing::Each(3));
+        EXPECT_EQ(configuration.Get().tcp_port, kDefaultAgentTcpPort);
+        EXPECT_EQ(configuration.Get().udp_port, kDefaultAgentUdpPort);
+        EXPECT_NE(firewall().configuration.Get().params.idle_seconds, 90);
+    }
+    EXPECT_EQ(SendProperties(), 0);
+}
+
 TEST_F(Installation, TooManyRulesLeaveTheStrategyInForce) {
     ASSERT_EQ(Install(PassRules(1310), "Full"), 0);
     EXPECT_EQ(Install(PassRules(1311), "Overfull"), 25);

@@ -5,9 +5,13 @@ namespace {
 
 class Watches : public FirewallTest {
 protected:
+    // On the control connection that the client opens first.
     void RefusePasswords(int count, uint32_t client = kClient) {
-        See(std::vector(count, In({kServer, 21}, {client, 1030}, 60, "530 Login incorrect.")));
+        See({Out({client, 1030}, kFtp)});
+        Refuse(count, {client, 1030});
     }
+
+    void Refuse(int count, Endpoint client) { See(std::vector(count, In(kFtp, client, 60, "530 Login incorrect."))); }
 
     void HoldTelnetSession(Milliseconds duration) {
         const Endpoint client{kClient, next_port_++};
@@ -17,6 +21,8 @@ protected:
     }
 
     std::vector<FwRuleRecord> TempRulesInDriver() { return DriverRules(RuleListType::Temporary); }
+
+    static constexpr Endpoint kFtp{kServer, 21};
 
 private:
     uint16_t next_port_ = 1030;
@@ -102,7 +108,7 @@ TEST_F(Watches, TheSixthRefusedPasswordBlocksTheClientAlsoAfterAReinstallation) 
         ASSERT_EQ(Install(PassRules(1)), 0);
         RefusePasswords(5);
         EXPECT_THAT(TempRulesInDriver(), IsEmpty());
-        See({In({kServer, 23}, {kClient, 1031}, 60, "\r\nLogin iNcorrect")});
+        See({Out({kClient, 1031}, {kServer, 23}), In({kServer, 23}, {kClient, 1031}, 60, "\r\nLogin iNcorrect")});
         EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
         EXPECT_THAT(TakeLogIds(), ElementsAre(7, 25, 25, 20));
         RefusePasswords(6);
@@ -110,6 +116,32 @@ TEST_F(Watches, TheSixthRefusedPasswordBlocksTheClientAlsoAfterAReinstallation) 
         EXPECT_EQ(TempRulesInDriver()[0].rule.source, RuleAddresses::Host(kClient));
         EXPECT_EQ(TempRulesInDriver()[0].rule.protocol, kProtocolTcp);
     }
+}
+
+TEST_F(Watches, ARefusalCountsOnlyOnAConnectionThatTheClientOpenedToTheServer) {
+    properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    ASSERT_EQ(Install(PassRules(1)), 0);
+    FwEventRecord call_from_outside = Out({kClient, 1033}, kFtp);
+    call_from_outside.frame.direction = Direction::Inbound;  // as forged by whoever sends the refusals
+    const struct {
+        const char* name;
+        uint16_t client_port;
+        std::vector<FwEventRecord> opening;
+    } cases[] = {
+        {"no connection", 1030, {}},
+        {"a connection to another port", 1031, {Out({kClient, 1031}, {kServer, 80})}},
+        {"a connection met in mid-stream", 1032, {Out({kClient, 1032}, kFtp, kTcpPsh | kTcpAck)}},
+        {"a call that came the way of the refusals", 1033, {call_from_outside}},
+    };
+    for (const auto& forged : cases) {
+        See(forged.opening);
+        Refuse(6, {kClient, forged.client_port});
+        EXPECT_THAT(TempRulesInDriver(), IsEmpty()) << forged.name;
+        EXPECT_THAT(TakeAlertIds(), IsEmpty()) << forged.name;
+    }
+    RefusePasswords(6);
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(1));
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
 }
 
 TEST_F(Watches, OffencesAreForgottenAfterTheirWindowAndHeldFor512Hosts) {
@@ -129,6 +161,22 @@ TEST_F(Watches, TheFifthShortTelnetSessionRaisesTheAlert) {
     PassMinutes(1);
     EXPECT_THAT(TakeAlertIds(), IsEmpty());
     HoldTelnetSession(5s);
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
+}
+
+TEST_F(Watches, OnlyATelnetCallOfItsClientCountsAsAShortSession) {
+    const Endpoint client{kClient, 1030}, telnet{kServer, 23};
+    const auto pushed = [](FwEventRecord record) {
+        record.frame.tcp_flags = kTcpPsh | kTcpAck;
+        return record;
+    };
+    // Segments that anyone can send, met in mid-stream and answered by the other end's reset.
+    for (int round = 0; round < 6; ++round) {
+        See({pushed(In(telnet, client)), Out(client, telnet, kTcpRst)});
+        See({pushed(Out(client, telnet)), In(telnet, client), Out(client, telnet, kTcpRst)});
+    }
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+    for (int session = 0; session < 5; ++session) HoldTelnetSession(1s);
     EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
 }
 

@@ -119,6 +119,19 @@ TEST_F(NatStrategyTest, AnObjectChangedSinceTheSaveStopsTheInstallation) {
     moved.SaveObjectData();
     EXPECT_THAT(Stored().BuildEntries(entries).value().text, HasSubstr("moved to another network"));
 
+    // A global network widened beyond /24 would be sent as the /24 of its first address.
+    const NatObject network{AddNetwork(store_, "NET", Ipv4(192, 0, 0, 0), 0xFFFFFF00), ObjectType::Network};
+    statics_.clear();
+    dynamics_ = {{local_, network}};
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    ASSERT_FALSE(Stored().BuildEntries(entries));
+    CNetWork widened = LoadObject<CNetWork>(store_, network.id).value();
+    widened.SetNetwork(widened.GetAddress(), 0xFFFF0000);
+    widened.SaveObjectData();
+    EXPECT_EQ(Stored().BuildEntries(entries).value().text,
+              "Invalid dynamic assignment in line 1.  The global network is wider than a global network, whose mask "
+              "is 255.255.255.0.");
+
     store_.RemoveObject(local_.id);
     EXPECT_THAT(Stored().BuildEntries(entries).value().text, HasSubstr("Local object missing."));
 }

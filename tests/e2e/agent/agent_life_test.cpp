@@ -4,7 +4,10 @@
 
 #include "common/install_directory.h"
 #include "platform/control_server.h"
+#include "platform/files.h"
 #include "platform/socket.h"
+#include "platform/system_log.h"
+#include "protocol/property_messages.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gateway/gateway.h"
 
@@ -92,6 +95,30 @@ TEST_F(AgentLife, APortInUseFailsTheStart) {
         EXPECT_THAT(agent.Output(), HasSubstr(text));
         EXPECT_FALSE(std::filesystem::exists(gateway.File("QuorSyst.ini")));
     }
+}
+
+TEST(AgentWithItsDriver, KeepsAPortThatAConsoleCanFind) {
+    ProtectedSite site;
+    Gateway& gateway = site.quorvane;
+    FirewallProperties properties;
+    properties.settings.params.agent_tcp_port = 0;
+    {
+        Manager commander = gateway.Commander();
+        EXPECT_THAT(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)),
+                    Each(Reply::IncorrectData));
+        properties.settings.params.agent_tcp_port = 1600;
+        EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
+                  Reply::NeedMore);
+    }
+
+    // A port that is taken at the next start leaves the agent on the one that consoles know.
+    const UniqueFd taken = site.gateway.In([] { return ListenTcp({.port = 1600}); });
+    ASSERT_TRUE(taken);
+    gateway.RestartAgent();
+    EXPECT_NO_THROW(gateway.Commander());
+    const ScopedEnv installation = gateway.Enter();
+    EXPECT_THAT(AsText(ReadFile(SystemLogFile()).value_or(Bytes())),
+                HasSubstr("The agent's TCP port 1600 cannot be used; it uses port 1500."));
 }
 
 TEST_F(AgentLife, AMissingOrAnotherDriverFailsTheStart) {

@@ -1,6 +1,4 @@
 #include <fcntl.h>
-#include <linux/if_packet.h>
-#include <net/if.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,9 +10,9 @@
 #include <gmock/gmock.h>
 
 #include "platform/files.h"
-#include "platform/net/netlink.h"
 #include "tests/support/driver/packets.h"
 #include "tests/support/driver/running_driver.h"
+#include "tests/support/driver/wire.h"
 #include "tests/support/lab/site.h"
 #include "tests/support/lab/traffic.h"
 
@@ -42,16 +40,7 @@ protected:
     }
 
     // Puts a frame on the outer wire as it stands, but addressed to the gateway's card.
-    void SendFromOutside(const Bytes& frame) {
-        const MacAddress card = gateway.In([] { return Netlink().RequireCard(kFilteredCard).hardware; });
-        const Bytes addressed = Patched(frame, 0, ToBytes(card));
-        const Host::Visit visit(outside);
-        const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
-        const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex("eth0"))};
-        ASSERT_GT(sendto(wire.Get(), addressed.data(), addressed.size(), 0, reinterpret_cast<const sockaddr*>(&to),
-                         sizeof to),
-                  0);
-    }
+    void SendFromOutside(const Bytes& frame) { PutOnWire(outside, "eth0", HardwareOf(gateway, kFilteredCard), frame); }
 
     void ShareOneAddress() {
         driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
@@ -115,6 +104,82 @@ TEST_F(DriverOnCard, OpensNoPortForAnFtpOrPortmapperReplyThatNobodyAskedFor) {
         EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, port})) << "from port " << port;
     }
     EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+}
+
+// A frame from outside that claims an inside source would pass an outward rule, and the way back of its answer
+// would then lead in.
+TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceInFromOutside) {
+    constexpr uint32_t kForger = Ipv4(192, 0, 2, 10);
+    outside.Must("ip address add 192.0.2.10/24 dev eth0");
+    const EchoServer shell(inside, 22);
+    const AgentRule web_out{.source = kInsideToAnywhere.source,
+                            .protocol = kProtocolTcp,
+                            .destination_ports = RulePorts::Only(80),
+                            .action = kActionPass};
+    const struct {
+        AgentRule rule;
+        Endpoint from;
+    } cases[] = {{web_out, {kForger, 80}},
+                 {web_out, {kOutside, 80}},
+                 {kInsideToAnywhere, {kForger, 4444}},
+                 {kInsideToAnywhere, {kOutside, 4444}}};
+    Protect();
+    for (const auto& [rule, from] : cases) {
+        driver->Must(kIoctlFwClearRules);
+        driver->AddRule(rule);
+        const FwCounters before = driver->FirewallCounts();
+        SendFromOutside(Tcp({kInside, 22}, from));
+        ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.examined > before.inbound.examined; }));
+        EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, from)) << "from " << hostadtoa(from.address);
+        EXPECT_EQ(driver->FirewallCounts().outbound.examined, before.outbound.examined) << "nothing went back out";
+        EXPECT_TRUE(driver->Rules(RuleListType::Dynamic).empty());
+        const EchoServer server(outside, from.port);
+        EXPECT_TRUE(TcpEchoes(inside, {kOutside, from.port}));
+    }
+}
+
+// Also a network cabled after the start.
+TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
+    constexpr uint32_t kSecondNetworkHost = Ipv4(10, 0, 1, 5);
+    const EchoServer web(outside, 80);
+    Protect().AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFF0000), .action = kActionPass});
+    driver->AddRule({.destination = RuleAddresses::Host(kSecondNetworkHost),
+                     .destination_ports = RulePorts::Only(80),
+                     .action = kActionPass});
+    const Host second;
+    Cable({second, "eth0", "10.0.1.5/24"}, {gateway, "eth2", "10.0.1.1/24"});
+    second.Must("ip route add default via 10.0.1.1");
+    const EchoServer shell(inside, 22), second_shell(second, 22), public_web(second, 80);
+    EXPECT_TRUE(TcpEchoes(outside, {kSecondNetworkHost, 80}));
+    for (const auto& [host, address] :
+         {std::pair<const Host*, uint32_t>(&inside, kInside), {&second, kSecondNetworkHost}}) {
+        EXPECT_TRUE(TcpEchoes(*host, {kOutside, 80}));
+        const FwCounters before = driver->FirewallCounts();
+        SendFromOutside(Tcp({address, 22}, {kOutside, 4444}));
+        ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.dropped > before.inbound.dropped; }));
+        EXPECT_TRUE(TcpIsDropped(outside, {address, 22}, {kOutside, 4444})) << hostadtoa(address);
+    }
+}
+
+// The servers that an inside client visits may answer what they like: here they send back what the client sent.
+TEST_F(DriverOnCard, OpensNoPortOfAClientForWhatItsServersAnswer) {
+    const EchoServer ftp(outside, 21), portmapper(outside, 111), shell(inside, 22);
+    Protect().AddRule(kInsideToAnywhere);
+    const std::string passive = "227 Entering Passive Mode (192,0,2,9,8,0)\r\n";
+    inside.In([&] {
+        const UniqueFd control = ConnectTcp({kOutside, 21}, kToPass);
+        Bytes echo(passive.size());
+        ASSERT_EQ(SendAll(control.Get(), AsBytes(passive), kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(control.Get(), echo, kToPass), IoResult::Done);
+        const UniqueFd mapping = OpenUdp();
+        const std::string reply = PortmapperReply(22);
+        ASSERT_TRUE(SendDatagram(mapping.Get(), {kOutside, 111}, AsBytes(reply)));
+        ASSERT_EQ(WaitReadable(mapping.Get(), kToPass), IoResult::Done);
+    });
+    for (const uint16_t port : {2048, 22}) {
+        EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, port})) << "from port " << port;
+    }
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 21}));
 }
 
 TEST_F(DriverOnCard, HidesTwoHostsBehindOneAddress) {

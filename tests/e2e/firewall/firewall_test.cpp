@@ -7,6 +7,8 @@
 #include "protocol/record_codec.h"
 #include "protocol/statistics_messages.h"
 #include "tests/e2e/firewall/commanded_site.h"
+#include "tests/support/driver/packets.h"
+#include "tests/support/driver/wire.h"
 
 namespace quorvane::test {
 namespace {
@@ -153,11 +155,13 @@ TEST_F(Firewall, TemporaryRulesAndSuspensionTakeEffectAtOnce) {
     EXPECT_TRUE(TcpEchoes(inside, kWeb, 1000, {kSecondInside}));
 }
 
-TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallation) {
+TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallationAndACrash) {
     const EchoServer ftp(outside, 21);
     properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    const std::filesystem::path saved = quorvane->File("Filter.ini");
     for (int round = 0; round < 2; ++round) {
         Install({Outwards(21), Outwards(80)});
+        const uintmax_t without_block = std::filesystem::file_size(saved);
         const UniqueFd control = Connect({kOutside, 21});
         const std::string refusal = "530 Login incorrect.\r\n";
         Bytes echo(refusal.size());
@@ -169,8 +173,45 @@ TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallation) {
         }));
         EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
         EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+        // The block is saved as it is made, not at the next half hour.
+        EXPECT_TRUE(Eventually([&] { return std::filesystem::file_size(saved) > without_block; }));
     }
     EXPECT_EQ(AwaitEvent(LogId::DisablingRuleCreated).source, kInside);
+
+    RestartAgent();
+    EXPECT_TRUE(HasTempRule());
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    EXPECT_TRUE(TcpEchoes(inside, kWeb, 1000, {kSecondInside}));
+}
+
+TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {
+    const EchoServer inner_web(inside, 80), ftp(inside, 21);
+    properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    const auto to_inside = [](uint16_t port) {
+        return AgentRule{.destination = RuleAddresses::Host(kInside),
+                         .protocol = kProtocolTcp,
+                         .destination_ports = RulePorts::Only(port),
+                         .action = kActionPass};
+    };
+    Install({to_inside(80), to_inside(21)});
+    const std::string refusal = "530 Login incorrect.\r\n";
+    for (int segment = 0; segment < 6; ++segment) {
+        PutOnWire(outside, "eth0", HardwareOf(gateway, kFilteredCard),
+                  Tcp({Ipv4(192, 0, 2, 10), 21}, {kInside, 80}, {.flags = kTcpPsh | kTcpAck, .data = refusal}));
+    }
+    ASSERT_TRUE(Eventually([&] { return Counters().passed >= 6; }));
+    EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+    EXPECT_FALSE(HasTempRule());
+
+    const UniqueFd control = outside.In([] { return ConnectTcp({kInside, 21}, kToPass); });
+    Bytes echo(refusal.size());
+    ASSERT_TRUE(Eventually([&] {
+        SendAll(control.Get(), AsBytes(refusal), kToPass);
+        ReceiveExactly(control.Get(), echo, kToBeRefused);
+        return HasTempRule();
+    }));
+    EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 80}));
 }
 
 TEST_F(Firewall, AnUploadIsCutAtTheHostsQuota) {

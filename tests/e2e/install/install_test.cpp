@@ -9,6 +9,9 @@
 #include "common/system_keys.h"
 #include "platform/files.h"
 #include "platform/socket.h"
+#include "platform/system_log.h"
+#include "protocol/property_messages.h"
+#include "protocol/rule_messages.h"
 #include "setup/setupdll/setup_exports.h"
 #include "tests/support/eventually.h"
 #include "tests/support/lab/site.h"
@@ -44,6 +47,18 @@ protected:
         return std::atoi(gateway.Run(fmt::format("pgrep --ns $$ --nslist net -x {}", program)).output.c_str());
     }
 
+    std::string EventLog() const { return std::string(AsText(ReadFile(root / "events.log").value_or(Bytes()))); }
+
+    // A restarted agent listens before its start is complete, and until then turns managers away.
+    bool LetsACommanderIn() const {
+        try {
+            Commander();
+            return true;
+        } catch (const std::runtime_error&) {
+            return false;
+        }
+    }
+
     Manager Commander(std::string key = DefaultKey()) const {
         Manager manager(inside, {kGatewayInside, kDefaultAgentTcpPort}, std::move(key));
         manager.LogInAsCommander();
@@ -70,11 +85,26 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     EXPECT_EQ(Commander().Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
     ASSERT_TRUE(AppendToFile(root / "program/keys.ini", AsBytes("; the site's own\n")));
 
+    // The logs and the registry are root's alone, also where an earlier release left them readable by all.
+    const std::filesystem::path kept[] = {root / "registry/machine.ini", root / "events.log",
+                                          root / "program/IN_QUORV.log"};
+    {
+        const ScopedEnv installation("QUORVANE_ROOT", root);
+        WriteSystemLog(Severity::Information, "test", "written before the upgrade");
+    }
+    for (const std::filesystem::path& file : kept) {
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+        std::filesystem::permissions(file, std::filesystem::perms(0644));
+    }
+
     const Outcome upgrade = Install(kFilteredCard);
     ASSERT_TRUE(upgrade) << upgrade.output;
     EXPECT_THAT(IdsOf(Commander("K3y-2024").FetchLog()), Contains(LogId::AgentStopped));
     EXPECT_THAT(AsText(ReadFile(root / "program/keys.ini").value()), HasSubstr("the site's own"));
     EXPECT_TRUE(Run("quorvane-services", "status"));
+    for (const std::filesystem::path& file : kept) {
+        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+    }
 }
 
 TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
@@ -126,15 +156,56 @@ TEST_F(Installation, TheServiceBringsAKilledAgentBack) {
     EXPECT_LT(elapsed, std::chrono::seconds(25)) << "the service manager looks every 20 seconds";
     EXPECT_NE(ProcessOf("Vek"), killed);
     EXPECT_EQ(listeners(), "1\n");
-    // It listens before its start is complete, and until then turns managers away.
-    EXPECT_TRUE(Eventually([&] {
-        try {
-            Commander();
-            return true;
-        } catch (const std::runtime_error&) {
-            return false;
-        }
-    }));
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+}
+
+// The controller is the service: when it dies, the manager starts it again, and it the agent.
+TEST_F(Installation, TheServiceComesBackAfterItsControllerIsKilledUnlessItWasStopped) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const EchoServer web(outside, 80);
+    {
+        const AgentRule outwards{.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), Ipv4(255, 255, 255, 0)),
+                                 .protocol = kProtocolTcp,
+                                 .destination_ports = RulePorts::Only(80),
+                                 .action = kActionPass};
+        Manager commander = Commander();
+        ASSERT_EQ(commander.AskInParts(Request::LoadFwFilter, EncodeFilterMessages({"Office"}, {&outwards, 1})).back(),
+                  Reply::NeedMore);
+        ASSERT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages({})).back(), Reply::Ok);
+    }
+    const pid_t killed = ProcessOf("QUORVANE");
+    ASSERT_NE(killed, 0);
+    kill(killed, SIGKILL);
+    EXPECT_TRUE(Eventually([&] { return ProcessOf("QUORVANE") != 0 && ProcessOf("QUORVANE") != killed; }));
+    EXPECT_TRUE(Eventually([&] { return Run("quorvane-services", "status").status == 0; }));
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80}));
+    EXPECT_THAT(EventLog(), HasSubstr("The service ended with exit code 137; starting it again in 1 second.\n"));
+
+    // The manager has taken note of the end when it answers, so a restart would be in the log by then.
+    const std::string before_stop = EventLog();
+    ASSERT_TRUE(Run("quorvane-services", "stop"));
+    EXPECT_EQ(Run("quorvane-services", "status").output, "driver: running\nservice: stopped\n");
+    EXPECT_EQ(EventLog(), before_stop);
+    EXPECT_EQ(ProcessOf("QUORVANE"), 0);
+}
+
+// Each attempt waits twice as long as the one before, and the card stays shut meanwhile.
+TEST_F(Installation, AControllerThatCannotStartIsTriedAgainLessAndLessOften) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const EchoServer web(outside, 80);
+    const std::filesystem::path controller = root / "program/QUORVANE";
+    std::filesystem::rename(controller, root / "program/QUORVANE.away");
+    kill(ProcessOf("QUORVANE"), SIGKILL);
+    EXPECT_TRUE(Eventually([&] { return EventLog().find("starting it again in 4 seconds.") != std::string::npos; }));
+    EXPECT_THAT(EventLog(),
+                testing::ContainsRegex("exit code 137; starting it again in 1 second\\.\n.*"
+                                       "The service cannot start - [^;]*; starting it again in 2 seconds\\.\n"));
+    EXPECT_NE(ProcessOf("MORVI"), 0);
+    EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 80}));
+
+    std::filesystem::rename(root / "program/QUORVANE.away", controller);
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
 }
 
 TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
@@ -215,33 +286,37 @@ TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithI
 }
 
 // The uninstaller runs in a copy of the machine: its root is an overlay, so that a deletion there is only a mark in
-// the overlay's upper layer, where the test looks for it.
-TEST(Uninstaller, TakesNoFileFromTheRootFolderNamedAsInstallDirectory) {
-    const ScratchDir installation;
-    const ScratchDir overlay;
-    {
-        const ScopedEnv root("QUORVANE_ROOT", installation.Path());
-        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, "/"));
-    }
-    const std::string shown_inside =
-        fmt::format("for dir in {0} {1}; do mkdir -p root$dir; mount --bind $dir root$dir; done; ",
-                    Quoted(installation.Path().string()), Quoted(BinDir().string()));
-    const std::string removal =
-        fmt::format("touch /canary; QUORVANE_ROOT={} DISPLAY= WAYLAND_DISPLAY= {} NoRemoveConfirmation",
-                    Quoted(installation.Path().string()), Quoted((BinDir() / "remove").string()));
-    const std::string script = "cd " + Quoted(overlay.Path().string()) +
-                               "; mount -t tmpfs none . && mkdir upper work root"
-                               " && mount -t overlay overlay -o lowerdir=/,upperdir=upper,workdir=work root"
-                               " && mount -t proc proc root/proc && mount --rbind /dev root/dev && " +
-                               shown_inside + "chroot root sh -c " + Quoted(removal) +
-                               "; echo \"removal: $?\"; find upper -type c -printf 'deleted: /%P\\n'; ls root/canary";
+// the overlay's upper layer, where the test looks for it. Each folder gets a file of its own too.
+TEST(Uninstaller, TakesNoFileFromAFolderWithoutAnInstallation) {
+    for (const std::string folder : {"/", "/home/quorvane", "/srv/www", "/root/Documents"}) {
+        const ScratchDir installation;
+        const ScratchDir overlay;
+        {
+            const ScopedEnv root("QUORVANE_ROOT", installation.Path());
+            ASSERT_TRUE(ProductKey().Set(kInstallPathValue, folder));
+        }
+        const std::string shown_inside =
+            fmt::format("for dir in {0} {1}; do mkdir -p root$dir; mount --bind $dir root$dir; done; ",
+                        Quoted(installation.Path().string()), Quoted(BinDir().string()));
+        const std::string removal = fmt::format(
+            "mkdir -p {0} && touch {0}/canary; QUORVANE_ROOT={1} DISPLAY= WAYLAND_DISPLAY= {2} "
+            "NoRemoveConfirmation",
+            Quoted(folder), Quoted(installation.Path().string()), Quoted((BinDir() / "remove").string()));
+        const std::string script = "cd " + Quoted(overlay.Path().string()) +
+                                   "; mount -t tmpfs none . && mkdir upper work root"
+                                   " && mount -t overlay overlay -o lowerdir=/,upperdir=upper,workdir=work root"
+                                   " && mount -t proc proc root/proc && mount --rbind /dev root/dev && " +
+                                   shown_inside + "chroot root sh -c " + Quoted(removal) +
+                                   "; echo \"removal: $?\"; find upper -type c -printf 'deleted: /%P\\n'; ls " +
+                                   Quoted("root" + folder + "/canary");
 
-    const Host host;
-    const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
-    EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n"));
-    EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n"));
-    EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:")));
-    EXPECT_THAT(outcome.output, HasSubstr("root/canary\n"));
+        const Host host;
+        const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
+        EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n")) << folder;
+        EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n")) << folder;
+        EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:"))) << folder;
+        EXPECT_THAT(outcome.output, HasSubstr("/canary\n")) << folder;
+    }
 }
 
 TEST(Demo, TheTourHoldsAndLeavesNothingBehind) {

@@ -3,9 +3,12 @@
 #include <iostream>
 
 #include <QApplication>
+#include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "platform/address.h"
@@ -83,11 +86,30 @@ void InstallStrategy(QDialog& editor) {
     Click(editor, "OK");
 }
 
-QString Fetch(const QString& url) {
-    QProcess curl;
-    curl.start("curl", {"--silent", "--noproxy", "*", "--max-time", "30", url});
-    EXPECT_TRUE(WaitFor([&] { return curl.state() == QProcess::NotRunning; }));
-    return curl.readAllStandardOutput();
+// The first curl line that the demo printed, run as printed by someone who has no sudo: the demo runs as root here.
+QString FetchAsPrinted() {
+    QFile file(qEnvironmentVariable("QUORVANE_DEMO_PRINTED"));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString line;
+    for (const QString& printed : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (printed.contains(" curl ")) {
+            line = printed.trimmed();
+            break;
+        }
+    }
+    EXPECT_FALSE(line.isEmpty());
+    const QTemporaryDir commands;
+    for (const char* command : {"ip", "curl"}) {
+        QFile::link(QStandardPaths::findExecutable(command), commands.filePath(command));
+    }
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PATH", commands.path());
+    for (const char* proxy : {"http_proxy", "all_proxy", "ALL_PROXY"}) environment.remove(proxy);  // none in the lab
+    shell.setProcessEnvironment(environment);
+    shell.start("/bin/sh", {"-c", line});
+    EXPECT_TRUE(WaitFor([&] { return shell.state() == QProcess::NotRunning; }));
+    return shell.readAllStandardOutput() + shell.readAllStandardError();
 }
 
 void ExpectStoredAlert() {
@@ -114,7 +136,7 @@ void WalkToFirstAlert() {
     ASSERT_TRUE(WaitFor([&] { return prompts.told.contains("The strategy has been installed"); }))
         << prompts.told.join('\n').toStdString();
 
-    EXPECT_THAT(Fetch("http://192.0.2.9/").toStdString(), HasSubstr("Hello from outside, port 80"));
+    EXPECT_THAT(FetchAsPrinted().toStdString(), HasSubstr("Hello from outside, port 80"));
     auto& alerts = Find<QAbstractItemView>(MainWindow(), "Alerts");
     ASSERT_TRUE(WaitFor([&] { return ColumnTexts(alerts).contains("gateway"); }));
     EXPECT_THAT(RowTexts(alerts, 0).mid(2, 4),

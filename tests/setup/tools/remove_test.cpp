@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 TEST(Uninstaller, DeletesOnlyThePlainContentsOfARealInstallDirectory) {
     const ScratchDir dir;
     fs::create_directories(dir / "install/sub");
-    for (const char* name : {"install/Vek", "install/.hidden", "install/sub/kept", "precious"}) {
+    for (const char* name : {"install/Vek", "install/quorvane-services", "install/setup.so", "install/.hidden",
+                             "install/sub/kept", "precious"}) {
         ASSERT_TRUE(ReplaceFile(dir / name, {}));
     }
     fs::create_symlink(dir / "precious", dir / "install/link");
@@ -31,9 +32,32 @@ TEST(Uninstaller, DeletesOnlyThePlainContentsOfARealInstallDirectory) {
     EXPECT_TRUE(FileExists(dir / "install/Vek"));
 
     EXPECT_TRUE(setup::DeleteQuorvaneNonSystemFiles(dir / "install"));
-    EXPECT_FALSE(FileExists(dir / "install/Vek") || FileExists(dir / "install/link"));
+    EXPECT_FALSE(FileExists(dir / "install/Vek") || FileExists(dir / "install/setup.so") ||
+                 FileExists(dir / "install/link"));
     EXPECT_TRUE(FileExists(dir / "install/.hidden") && FileExists(dir / "install/sub/kept") &&
                 FileExists(dir / "precious"));
+}
+
+// A folder is taken for an installation by what it holds, never by its name or its depth.
+TEST(Uninstaller, DeletesNothingFromAFolderWithoutAnInstallation) {
+    const ScratchDir dir;
+    fs::create_directories(dir / "cut");
+    fs::create_symlink(dir / "precious", dir / "cut/setup.so");
+    const struct {
+        const char* folder;
+        std::vector<const char*> files;
+    } kCases[] = {
+        {"quorvane", {"notes.txt", "Vek.txt"}},
+        {"home/user/Documents", {"letter.odt"}},
+        {"srv/www", {"index.html", "Vek", "quorvane-services"}},
+        {"cut", {"Vek", "quorvane-services"}},  // its last program is only a link to another file
+    };
+    for (const auto& [folder, files] : kCases) {
+        fs::create_directories(dir / folder);
+        for (const char* name : files) ASSERT_TRUE(ReplaceFile(dir / folder / name, {}));
+        EXPECT_FALSE(setup::DeleteQuorvaneNonSystemFiles(dir / folder)) << folder;
+        for (const char* name : files) EXPECT_TRUE(FileExists(dir / folder / name)) << folder << "/" << name;
+    }
 }
 
 TEST(Uninstaller, RestoresTheBindingOfExactlyTheFilteredCard) {

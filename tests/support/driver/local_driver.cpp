@@ -10,6 +10,11 @@ LocalDriver::LocalDriver(FacilityMask installed, std::time_t start, driver::Medi
     driver_->SetHostAddresses({kGatewayMac, Ipv4(192, 0, 2, 1), {Ipv4(192, 0, 2, 1), Ipv4(10, 0, 0, 1)}});
 }
 
+void LocalDriver::SetHostAddresses(driver::HostAddresses host) {
+    const std::scoped_lock lock(mutex_);
+    driver_->SetHostAddresses(std::move(host));
+}
+
 LocalDriver::~LocalDriver() {
     stop_.Set();
 }

@@ -35,6 +35,7 @@ public:
     Frames Emitted();
 
     bool ReadyForFrame();
+    void SetHostAddresses(driver::HostAddresses host);
     ManualClock& Time() { return clock_; }
 
 private:

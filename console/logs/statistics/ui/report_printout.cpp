@@ -12,28 +12,32 @@ struct PageLayout {
     std::vector<gui::PrintColumn> columns;
 };
 
-// A column is wide enough for a whole address, date or count of bytes.
+constexpr Qt::Alignment kLeft = Qt::AlignLeft;
+constexpr Qt::Alignment kCentred = Qt::AlignHCenter;
+
+// The cells are left-aligned; some headings are centred over them. The factors are shares of the page's width: the
+// host activity report's, with the room between its columns, would run past the page, and are scaled to fit it.
 PageLayout LayoutOf(ReportKind kind) {
     if (kind == ReportKind::HostActivity) {
         return {"Hosts activity report.",
-                {{"Date", 0.12},
-                 {"Host", 0.25},
-                 {"Sent bytes", 0.12},
-                 {"Received bytes", 0.12},
-                 {"Started", 0.09},
-                 {"Ended", 0.09},
+                {{"Date", 0.15, kLeft, kCentred},
+                 {"Host", 0.25, kLeft, kCentred},
+                 {"Sent bytes", 0.10},
+                 {"Received bytes", 0.10},
+                 {"Started", 0.10},
+                 {"Ended", 0.10},
                  {"Activity time", 0.10},
-                 {"Agent", 0.11}}};
+                 {"Agent", 0.10, kLeft, kCentred}}};
     }
     return {"Detailed connection report.",
-            {{"Source", 0.16},
-             {"Destination", 0.16},
-             {"Service", 0.11},
-             {"Sent", 0.12},
-             {"Received", 0.12},
-             {"Started", 0.11},
-             {"Ended", 0.11},
-             {"Agent", 0.11}}};
+            {{"Source", 0.20, kLeft, kCentred},
+             {"Destination", 0.20, kLeft, kCentred},
+             {"Service", 0.10},
+             {"Sent", 0.10},
+             {"Received", 0.10},
+             {"Started", 0.10},
+             {"Ended", 0.10},
+             {"Agent", 0.10}}};
 }
 
 gui::PagePrinter::PageHeader HeaderOf(ReportKind kind) {

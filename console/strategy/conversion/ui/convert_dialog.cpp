@@ -11,6 +11,11 @@
 namespace quorvane::console {
 namespace {
 
+constexpr std::string_view kWhatCanBeDone =
+    "A strategy that was left keeps the form of the earlier version, in which the Manager still reads it: it can be "
+    "opened, printed and installed as it is. It is converted when it is saved; one that is too large must first lose "
+    "enough rules to fit. One whose stored data cannot be read stays in the store unchanged.";
+
 // Takes one strategy at each turn of the event loop, and closes itself unless the store cannot be written.
 class CConvertDlg : public gui::Dialog {
 public:
@@ -38,8 +43,8 @@ private:
         if (conversion_.Commit() != Result::Ok)
             return status_->setText("Nothing has been converted. The next start of the Manager will try again.");
         if (!conversion_.Failures().empty())
-            ShowError(fmt::format("These objects could not be converted and have been left as they were:\n{}",
-                                  fmt::join(conversion_.Failures(), "\n")));
+            ShowError(fmt::format("These objects could not be converted and have been left as they were:\n{}\n\n{}",
+                                  fmt::join(conversion_.Failures(), "\n"), kWhatCanBeDone));
         accept();
     }
 

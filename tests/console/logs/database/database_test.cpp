@@ -63,16 +63,26 @@ TEST_P(LogDatabase, StoresEveryFieldOfARecordInItsColumn) {
     const CAlertsTable alerts(db.logs);
     EXPECT_EQ(alerts.GetMaxId(), 0);
     EXPECT_FALSE(alerts.ReadTimeRange());
-    const AlertRecord alert{kHost, 2, 6, 0x8A, AlertId::Spoofing, 50000, 23, "ninechars", "it's", 0xFFFFFFFF, 1000};
+    const AlertRecord alert{kHost,       2,           6,          0x8A, AlertId::Spoofing, 50000, 23,
+                            "ninechars", "it's-nine", 0xFFFFFFFF, 1000};
     EXPECT_EQ(alerts.Insert("gateway-twenty-chars-and-more", alert), 1);
-    EXPECT_EQ(alerts.Select(1), (Stored<AlertRecord>{1, "gateway-twenty-chars", alert}));
+    AlertRecord read_back = alert;
+    read_back.filter_name = "ninechar";  // the names are read as into their record's nine bytes
+    read_back.property_name = "it's-nin";
+    EXPECT_EQ(alerts.Select(1), (Stored<AlertRecord>{1, "gateway-twenty-chars", read_back}));
     EXPECT_EQ(Ask("SELECT ID FROM alerts WHERE INTRADDR = -1062731515 AND TARGADDR = 2 AND PROTOCOL = 6 AND "
                   "ACTION = 138 AND ALERTID = 14 AND INTRPORT = -15536 AND TARGPORT = 23 AND FLTRNAME = 'ninechars' "
+                  "AND PROPNAME = 'it''s-nine' "
                   "AND FLTRADDR = -1 AND TIMEID = 1000"),
               1);
 
     const CLogsTable logs(db.logs);
     const LogRecord log{0, 1, LogId::AgentStopped, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, "name", 60000};
+    LogRecord nine_letters = log;
+    nine_letters.name = "ninechars";
+    EXPECT_EQ(logs.Insert("gate", nine_letters), 1);
+    EXPECT_EQ(logs.Select(1).value().record.name, "ninechar");
+    logs.Delete(1);
     for (const RecordId id : {1, 2, 3}) EXPECT_EQ(logs.Insert("gate", log), id);
     EXPECT_EQ(Ask("SELECT COUNT(*) FROM logs WHERE TIMEID = 1 AND LOGID = 2 AND SCRADDR = 3 AND SCRIPRN = 4 AND "
                   "SCRPORT = 5 AND SCRPRTRN = 6 AND DESTADDR = 7 AND DESTIPRN = 8 AND DESTPORT = 9 AND DESTPRTRN = 10 "

@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+
 #include "console/strategy/conversion/ui/convert_dialog.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
@@ -153,23 +155,85 @@ TEST_F(ConversionTest, Version20HasShorterRulesAndBlanksInItsNames) {
     EXPECT_EQ(store_.GetObjectName(blank), "D E");
 }
 
-TEST_F(ConversionTest, WhatCannotBeConvertedIsReportedAndKept) {
-    Bytes torn = OldRecord(21).Rule(1, 2, 3, "comment").Take();
+// A strategy is never read in a form that it is not in: one that cannot be converted keeps its own, and says which.
+class LeftAsItWas : public ConversionTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LeftAsItWas, WhatCannotBeConvertedIsReportedAndKeptInItsOwnForm) {
+    const int version = GetParam();
+    Bytes torn = OldRecord(version).Rule(1, 2, 3, "comment").Take();
     torn.pop_back();
-    OldRecord many_rules(21);
+    OldRecord many_rules(version);
     for (int i = 0; i < 600; ++i) many_rules.Rule(1, 2, 3);
     const Bytes huge = many_rules.Take();
     const ObjectId torn_id = AddOld("TORN", torn);
     const ObjectId huge_id = AddOld("HUGE", huge);
-    AddOld("GOOD", OldRecord(21).Rule(1, 2, 3).Take());
-    SetVersion("2.1");
+    AddOld("GOOD", OldRecord(version).Rule(1, 2, 3).Take());
+    SetVersion(version == 20 ? "2.0" : "2.1");
 
     ConvertOlderStore(store_, nullptr);
 
-    EXPECT_THAT(messages_.Take(), ElementsAre(testing::AllOf(HasSubstr("\"TORN\""), HasSubstr("\"HUGE\""))));
+    EXPECT_THAT(messages_.Take(),
+                ElementsAre(testing::AllOf(HasSubstr("\"TORN\": Its stored data cannot be read."),
+                                           HasSubstr("\"HUGE\": The object is too large to be stored"),
+                                           HasSubstr("it can be opened, printed and installed as it is"))));
+    EXPECT_EQ(store_.GetStoreVersion(), 22);
     EXPECT_EQ(RecordOf(torn_id), torn);
     EXPECT_EQ(RecordOf(huge_id), huge);
+    EXPECT_EQ(store_.GetObjectVersion(huge_id), version);
+    EXPECT_EQ(store_.GetObjectVersion(torn_id), version);
     EXPECT_EQ(Named(store_, "GOOD").Rules().size(), 1u);
+    EXPECT_EQ(store_.GetObjectVersion(Named(store_, "GOOD").GetId()), 0);
+
+    // Read in its own form, the large one is whole; the torn one is refused, and stays.
+    const std::vector<FilterRule> rules = Named(store_, "HUGE").Rules();
+    ASSERT_EQ(rules.size(), 600u);
+    EXPECT_EQ(rules.back().service.object, 3);
+    EXPECT_EQ(rules.back().access_minutes, version == 21 ? 45u : 0u);
+    EXPECT_FALSE(LoadObject<CFilter>(store_, torn_id));
+    EXPECT_EQ(RecordOf(torn_id), torn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, LeftAsItWas, testing::Values(20, 21));
+
+TEST_F(ConversionTest, AStrategyTooLargeToConvertOpensAndIsConvertedOnceItFits) {
+    const ObjectId mail2 = AddHost(store_, "Mail2", Ipv4(10, 0, 0, 26));
+    const ObjectId mail = AddHost(store_, "Mail", Ipv4(10, 0, 0, 25));
+    const ObjectId smtp = AddTcpService(store_, "SMTP", 25);
+    OldRecord big(21);
+    for (int i = 0; i < 700; ++i) big.Rule(mail2, mail, smtp, "comment");
+    const Bytes old_big = big.Take();
+    const ObjectId big_id = AddOld("BIG", old_big);
+    AddOld("SMALL", OldRecord(21).Rule(mail2, mail, smtp).Take());
+    SetVersion("2.1");
+    constexpr int kCut = 170;  // enough to fit, comments included
+    const PdfPrinter printer;
+
+    StartConsole();
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\"BIG\": The object is too large to be stored")));
+    EXPECT_EQ(Named(Store(), "SMALL").Rules().size(), 1u);
+    DropConsole();
+    StartConsole();  // nothing more to say at the next start
+    RunCommand("Firewall strategies", [&](QDialog& list) {
+        DriveDialog([&] { Click(list, "Edit"); },
+                    [&](QDialog& editor) {
+                        EXPECT_EQ(Find<QAbstractItemView>(editor).model()->rowCount(), 700);
+                        Click(editor, "Print");
+                        Click(editor, "Save");
+                        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("The object is too large")));
+                        for (int i = 0; i < kCut; ++i) Click(editor, "Cut");
+                        Click(editor, "Save");
+                        Click(editor, "Cancel");
+                    });
+    });
+
+    EXPECT_FALSE(printer.Pages().isEmpty());
+    EXPECT_THAT(printer.Pages().back().simplified().toStdString(),
+                HasSubstr("Host Mail2 10.0.0.26 Host Mail 10.0.0.25"));
+    EXPECT_EQ(Store().GetObjectVersion(big_id), 0);
+    const CFilter converted = Named(Store(), "BIG");
+    EXPECT_EQ(converted.Rules().size(), 700u - kCut);
+    EXPECT_EQ(converted.Rules().front().comment, "comment");
+    EXPECT_EQ(converted.Rules().front().access_minutes, 45u);
 }
 
 TEST_F(ConversionTest, AStoreThatCannotBeWrittenIsConvertedAtTheNextStart) {
@@ -188,9 +252,17 @@ TEST_F(ConversionTest, AStoreThatCannotBeWrittenIsConvertedAtTheNextStart) {
                     });
     }
     EXPECT_EQ(RecordOf(id), record);
+    EXPECT_EQ(Named(store_, "NET1").Rules().back().access_minutes, 45u);  // still read in its own form
+
+    // One saved meanwhile has the current form, which the conversion leaves as it is.
+    AddOld("NET2", OldRecord(21).Rule(1, 2, 3).Take());
+    CFilter saved = Named(store_, "NET2");
+    saved.Rules().push_back(saved.Rules().front());
+    ASSERT_EQ(saved.SaveObjectData(), Result::Ok);
 
     ConvertOlderStore(store_, nullptr);
     EXPECT_EQ(Named(store_, "NET1").Rules().size(), 1u);
+    EXPECT_EQ(Named(store_, "NET2").Rules(), saved.Rules());
 }
 
 }  // namespace

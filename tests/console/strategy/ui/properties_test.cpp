@@ -180,7 +180,9 @@ TEST_F(PropertiesDialogTest, ServicesSpoofingAndPorts) {
     });
     CAdvancedSettingsDlg advanced(properties_.Settings(), nullptr);
     Show(advanced);
-    Type(advanced, "Alerts IP port", "1601");
+    // Port 0 would leave the agent where no console finds it.
+    ExpectRange(advanced, "Management IP port", OutOfRangeText("Management IP port", 1, 65535), {"0"}, "1500");
+    ExpectRange(advanced, "Alerts IP port", OutOfRangeText("Alerts IP port", 1, 65535), {"0"}, "1601");
     Screenshot(advanced, "properties_advanced");
     Click(advanced, "OK");
 

@@ -147,8 +147,10 @@ TEST_F(Statistics, HostActivityIsOfferedFirstAndAMissingTableIsToldFromAnEmptyOn
     Screenshot(report, "statistics_hosts");
     const PdfPrinter printer;
     Print(report);
+    // The count of sent bytes takes two lines of its narrow column.
     EXPECT_THAT(printer.Pages().join("").simplified().toStdString(),
-                testing::HasSubstr("02/01/1999 192.168.1.5 4294967295 100000 07:05 18:06 01:01:01"));
+                testing::AllOf(testing::HasSubstr("42949672 02/01/1999 192.168.1.5 100000 07:05 18:06 01:01:01"),
+                               testing::HasSubstr(" 95 ")));
 
     Database().Run({"DROP TABLE hostinfo"}, console::OnError::Show);
     Print(report);

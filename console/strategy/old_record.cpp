@@ -1,4 +1,4 @@
-#include "console/strategy/conversion/old_filter.h"
+#include "console/strategy/filter.h"
 
 namespace quorvane::console {
 namespace {
@@ -20,15 +20,16 @@ std::optional<FilterRule> CopyRule(ByteReader& in, size_t rule_size) {
 
 }  // namespace
 
-void OldFilter::DecodDataBuffer(ByteReader& in) {
+void CFilter::DecodOldRecord(ByteReader& in, size_t rule_size) {
     SetAuthor(in.TerminatedText());
-    SetPropertiesId(in.U16());
+    properties_ = in.U16();
+    partners_ = kNoObject;
     DecodDates(in);
-    Rules().clear();
+    rules_.clear();
     while (!in.AtEnd()) {
-        std::optional<FilterRule> rule = CopyRule(in, rule_size_);
+        std::optional<FilterRule> rule = CopyRule(in, rule_size);
         if (!rule) return in.Fail();
-        Rules().push_back(std::move(*rule));
+        rules_.push_back(std::move(*rule));
     }
 }
 
