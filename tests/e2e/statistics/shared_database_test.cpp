@@ -1,5 +1,5 @@
-// Two Managers that keep one PostgreSQL database, against a real gateway: they collect at the same moment and receive
-// the same alerts, and the database holds what crossed, each thing once.
+// Two Managers that keep one database, against a real gateway: they collect at the same moment and receive the same
+// alerts, and the database holds what crossed, each thing once. On a SQLite file and on a PostgreSQL server.
 
 #include <future>
 
@@ -38,7 +38,7 @@ struct SharingManager {
     console::NameResolver resolver{[](uint32_t, const std::string&) {}};
 };
 
-class SharedDatabase : public testing::Test {
+class SharedDatabase : public testing::TestWithParam<Engine> {
 protected:
     void SetUp() override {
         Manager commander = site_.quorvane.Commander();
@@ -93,12 +93,12 @@ protected:
 
     ProtectedSite site_;
     EchoServer web_{site_.outside, kWeb.port};
-    TestDatabases databases_{Engine::Postgres};
+    TestDatabases databases_{GetParam()};
     Host::Visit visit_{site_.inside};
     SharingManager managers_[2];
 };
 
-TEST_F(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrossed) {
+TEST_P(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrossed) {
     // Both Managers hear every alert.
     Manager hearing[] = {site_.quorvane.Session(Role::Observer), site_.quorvane.Session(Role::Observer)};
 
@@ -192,6 +192,8 @@ TEST_F(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrosse
     EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(DISTINCT ID) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
     for (const SharingManager& manager : managers_) EXPECT_THAT(manager.shown, testing::IsEmpty());
 }
+
+QUORVANE_ON_BOTH_ENGINES(SharedDatabase);
 
 }  // namespace
 }  // namespace quorvane::test

@@ -139,6 +139,21 @@ TEST_P(Report, AConnectionKeepsItsRowWhenTheSourcePortTurnsZero) {
     EXPECT_EQ(db_.statistics.Run({"SELECT SRCPORT FROM hostdet"}, OnError::Silent).Number(), 0);
 }
 
+TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
+    ASSERT_TRUE(db_.statistics.Run({"DROP INDEX hostdet_ix"}, OnError::Silent).Ok());
+    ASSERT_TRUE(db_.statistics
+                    .Run({"CREATE INDEX hostdet_ix ON hostdet (AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, "
+                          "EST_YEAR, EST_MON, EST_DAY, EST_HOUR)"},
+                         OnError::Silent)
+                    .Ok());
+    for (const uint32_t sent : {5, 6}) {
+        HostConnection connection = Connection(sent, kProtocolTcp, 59244, 80);
+        connection.ends.port_b_shared = sent - 5;
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+    }
+    EXPECT_EQ(Matches({}), "6");
+}
+
 // Two Managers that collect from one agent into one database, at the same moment.
 TEST_P(Report, ManagersThatShareADatabaseStoreEachEntryOnce) {
     constexpr uint32_t kFlows = 400;
