@@ -195,6 +195,24 @@ TEST_P(LeftAsItWas, WhatCannotBeConvertedIsReportedAndKeptInItsOwnForm) {
 
 INSTANTIATE_TEST_SUITE_P(Versions, LeftAsItWas, testing::Values(20, 21));
 
+// Loading an object whose record lines were cut off removes it, which must not befall one that the conversion left.
+TEST_F(ConversionTest, AStrategyWhoseLinesWereCutOffOutlivesTheConversionAndLaterLoads) {
+    const ObjectId cut = AddOld("CUT", OldRecord(20).Rule(1, 2, 3, "comment").Take());
+    const std::string section = MakeObjectSectionName(ObjectType::Filter, cut);
+    const std::string lines = store_.GetSetting(section, "DataStrNumbFDesc0").value();
+    store_.SetSetting(section, "BufferLenFDesc0", "200");  // more than its lines hold
+    SetVersion("2.0");
+
+    ConvertOlderStore(store_, nullptr);
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\"CUT\": Its stored data cannot be read.")));
+
+    EXPECT_FALSE(LoadObject<CFilter>(store_, cut));
+    AddHost(store_, "Later", Ipv4(10, 0, 0, 9));  // a new id looks through every strategy's rules
+    EXPECT_EQ(store_.GetObjectName(cut), "CUT");
+    EXPECT_EQ(store_.GetObjectVersion(cut), 20);
+    EXPECT_EQ(store_.GetSetting(section, "DataStrNumbFDesc0"), lines);
+}
+
 TEST_F(ConversionTest, AStrategyTooLargeToConvertOpensAndIsConvertedOnceItFits) {
     const ObjectId mail2 = AddHost(store_, "Mail2", Ipv4(10, 0, 0, 26));
     const ObjectId mail = AddHost(store_, "Mail", Ipv4(10, 0, 0, 25));
