@@ -437,6 +437,16 @@ TEST_F(AgentWindowTest, AnInstalledNatStrategyTranslates) {
     EXPECT_THAT(reason_, HasSubstr("The global network is wider than a global network, whose mask is 255.255.255.0."));
     ASSERT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_EQ(web_.Peers().back().address, kGlobal);
+
+    // A narrower one lends only its own hosts: the upper half of the network, not its first address.
+    CNATStrg half(Store());
+    half.GetAssignments(NatList::Dynamic) = {
+        {{lan_, ObjectType::Network},
+         {AddNetwork(Store(), "upper", Ipv4(192, 168, 5, 128), 0xFFFFFF80), ObjectType::Network}}};
+    AddObject(half, "HALF");
+    ASSERT_EQ(RunAgentCommand("Install NAT Strategy", "HALF", "NAT"), "Succeded") << reason_;
+    ASSERT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_EQ(web_.Peers().back().address, Ipv4(192, 168, 5, 129));
 }
 
 TEST_F(AgentWindowTest, LiveConnectionsAreListedByHost) {
