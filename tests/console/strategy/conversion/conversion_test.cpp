@@ -196,21 +196,40 @@ TEST_P(LeftAsItWas, WhatCannotBeConvertedIsReportedAndKeptInItsOwnForm) {
 INSTANTIATE_TEST_SUITE_P(Versions, LeftAsItWas, testing::Values(20, 21));
 
 // Loading an object whose record lines were cut off removes it, which must not befall one that the conversion left.
-TEST_F(ConversionTest, AStrategyWhoseLinesWereCutOffOutlivesTheConversionAndLaterLoads) {
-    const ObjectId cut = AddOld("CUT", OldRecord(20).Rule(1, 2, 3, "comment").Take());
-    const std::string section = MakeObjectSectionName(ObjectType::Filter, cut);
-    const std::string lines = store_.GetSetting(section, "DataStrNumbFDesc0").value();
-    store_.SetSetting(section, "BufferLenFDesc0", "200");  // more than its lines hold
+TEST_F(ConversionTest, ObjectsWhoseLinesWereCutOffOutliveTheConversionAndLaterLoads) {
+    ByteWriter settings;
+    CFilterProperties(store_).FillDataBuffer(settings);
+    const ObjectId properties = AddRecord(ObjectType::Properties, "P", settings.Take());
+    AddOld("GOOD", OldRecord(20, properties).Rule(1, 2, 3).Take());
+    const ObjectId strategy = AddOld("CUT", OldRecord(20).Rule(1, 2, 3, "comment").Take());
+    struct Cut {
+        ObjectId id;
+        ObjectType type;
+        std::string record;
+    };
+    const Cut cuts[] = {{strategy, ObjectType::Filter, "FDesc0"}, {properties, ObjectType::Properties, "SAPDesc0"}};
+    std::vector<std::string> lines;
+    for (const Cut& cut : cuts) {
+        const std::string section = MakeObjectSectionName(cut.type, cut.id);
+        lines.push_back(store_.GetSetting(section, "DataStrNumb" + cut.record).value());
+        store_.SetSetting(section, "BufferLen" + cut.record, "2000");  // more than its lines hold
+    }
     SetVersion("2.0");
 
     ConvertOlderStore(store_, nullptr);
-    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\"CUT\": Its stored data cannot be read.")));
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::AllOf(HasSubstr("\"CUT\": Its stored data cannot be read."),
+                                                             HasSubstr("\"P\": Its stored data cannot be read."))));
+    EXPECT_EQ(Named(store_, "GOOD").Rules().size(), 1u);
 
-    EXPECT_FALSE(LoadObject<CFilter>(store_, cut));
+    EXPECT_FALSE(LoadObject<CFilter>(store_, strategy));
+    EXPECT_FALSE(LoadObject<CFilterProperties>(store_, properties));
     AddHost(store_, "Later", Ipv4(10, 0, 0, 9));  // a new id looks through every strategy's rules
-    EXPECT_EQ(store_.GetObjectName(cut), "CUT");
-    EXPECT_EQ(store_.GetObjectVersion(cut), 20);
-    EXPECT_EQ(store_.GetSetting(section, "DataStrNumbFDesc0"), lines);
+    for (size_t i = 0; i < std::size(cuts); ++i) {
+        EXPECT_EQ(store_.GetObjectType(cuts[i].id), cuts[i].type);
+        EXPECT_EQ(store_.GetObjectVersion(cuts[i].id), 20);
+        EXPECT_EQ(store_.GetSetting(MakeObjectSectionName(cuts[i].type, cuts[i].id), "DataStrNumb" + cuts[i].record),
+                  lines[i]);
+    }
 }
 
 TEST_F(ConversionTest, AStrategyTooLargeToConvertOpensAndIsConvertedOnceItFits) {
