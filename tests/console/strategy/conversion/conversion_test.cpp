@@ -1,9 +1,11 @@
 #include <QAbstractItemView>
 
+#include "console/strategy/conversion/store_conversion.h"
 #include "console/strategy/conversion/ui/convert_dialog.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
 #include "platform/address.h"
+#include "platform/files.h"
 #include "tests/support/console/console_fixture.h"
 #include "tests/support/objects/stored_objects.h"
 
@@ -229,6 +231,36 @@ TEST_F(ConversionTest, ObjectsWhoseLinesWereCutOffOutliveTheConversionAndLaterLo
         EXPECT_EQ(store_.GetObjectVersion(cuts[i].id), 20);
         EXPECT_EQ(store_.GetSetting(MakeObjectSectionName(cuts[i].type, cuts[i].id), "DataStrNumb" + cuts[i].record),
                   lines[i]);
+    }
+}
+
+// A kill at any moment finds the file as it was before the conversion or as it is after it: nothing is written until
+// the one replacement of the whole file, and a store opened afresh from either reads every strategy in its form.
+TEST_F(ConversionTest, TheFileIsWrittenOnlyOnceAndWholeAtTheEnd) {
+    OldRecord big(21);
+    for (int i = 0; i < 700; ++i) big.Rule(1, 2, 3, "comment");
+    ByteWriter settings;
+    CFilterProperties(store_).FillDataBuffer(settings);
+    AddOld("BIG", big.Take());
+    AddOld("SMALL", OldRecord(21, AddRecord(ObjectType::Properties, "P", settings.Take())).Rule(1, 2, 3).Take());
+    SetVersion("2.1");
+    const Bytes before = ReadFile(store_.Path()).value();
+
+    StoreConversion conversion(store_);
+    for (const ObjectEntry& strategy : store_.ListObjects(ObjectType::Filter)) {
+        conversion.ConvertStrategy(strategy.id);
+        EXPECT_EQ(ReadFile(store_.Path()), before);
+    }
+    ASSERT_EQ(conversion.Commit(), Result::Ok);
+    const Bytes after = ReadFile(store_.Path()).value();
+
+    for (const auto& [file, version] : {std::pair{before, 21}, std::pair{after, 22}}) {
+        ASSERT_TRUE(ReplaceFile(store_.Path(), file));
+        ObjectStore reopened;
+        ASSERT_EQ(reopened.OpenObjectStore(), Result::Ok);
+        EXPECT_EQ(reopened.GetStoreVersion(), version);
+        EXPECT_EQ(Named(reopened, "BIG").Rules().size(), 700u);
+        EXPECT_EQ(Named(reopened, "SMALL").Rules().back().access_minutes, 45u);
     }
 }
 
