@@ -8,6 +8,7 @@
 #include "console/agentlink/ui/connections_model.h"
 #include "console/shell/address_objects.h"
 #include "console/shell/service.h"
+#include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
 #include "console/strategy/nat_strategy.h"
 #include "platform/gui/graph_panel.h"
@@ -342,6 +343,24 @@ TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
     EXPECT_EQ(RunAgentCommand("Resume Operations"), "Succeded");
     EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_EQ(RunAgentCommand("Reset Firewall Counters"), "Succeded");
+}
+
+// One that an older store could not convert is read in its own form, whose rules are the first bytes of current ones.
+TEST_F(AgentWindowTest, AStrategyLeftInAnOlderFormIsInstalledAsItIs) {
+    TakeControl();
+    ByteWriter record;
+    record.TerminatedText("Ann").U16(kNoObject).U32(0).U32(0);
+    ByteWriter rule;
+    EncodeFilterRule(rule, Pass(80));
+    record.Append(rule.View().first(CFilter::kRuleSizeV21));
+    ObjectId id = kNoObject;
+    ASSERT_EQ(Store().CreateObjectEntry(ObjectType::Filter, "OLD", id), Result::Ok);
+    ASSERT_EQ(Store().WriteObjectRecord(id, RecordTag::Filter, record.View()), Result::Ok);
+    ASSERT_EQ(Store().SetObjectVersion(id, kStoreVersion21), Result::Ok);
+
+    ASSERT_EQ(RunAgentCommand("Install Strategy", "OLD"), "Succeded") << reason_;
+    EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
 }
 
 TEST_F(AgentWindowTest, EncryptionNeedsAVpnIdAndPartnersThatExist) {
