@@ -53,9 +53,10 @@ Result CBaseObject::LoadRecord(RecordTag tag, void (CBaseObject::*decode)(ByteRe
     if (result == Result::NotFound) return Result::Ok;
     // Nothing can be made of an object whose own record was cut off, unless a conversion left it in an older form:
     // then it stays as it was, as the conversion said it would.
-    const int form = store_->GetObjectVersion(id_);
-    const bool is_left_old = form != 0 && form != kStoreVersion22;
-    if (result == Result::BadData && tag == GetObjectTypeRecord(type_) && !is_left_old) store_->RemoveObject(id_);
+    if (result == Result::BadData && tag == GetObjectTypeRecord(type_)) {
+        const int form = store_->GetObjectVersion(id_);
+        if (form == 0 || form == kStoreVersion22) store_->RemoveObject(id_);
+    }
     if (result != Result::Ok) return result;
     ByteReader in(data);
     (this->*decode)(in);
