@@ -96,6 +96,9 @@ public:
 
     // The first and last host, without the network and broadcast addresses where there is room for those.
     AddressRange GetAddressRange() const override;
+    // Whether the mask's host bits are its lowest ones, so that every address from the first host to the last is one
+    // of the network's.
+    bool HasContiguousMask() const { return (~mask_ & (~mask_ + 1)) == 0; }
     void FillAgentRule(RuleSide side, AgentRule& rule) const override;
     void FillDataBuffer(ByteWriter& out) const override;
     void DecodDataBuffer(ByteReader& in) override;

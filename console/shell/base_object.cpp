@@ -51,8 +51,12 @@ Result CBaseObject::LoadRecord(RecordTag tag, void (CBaseObject::*decode)(ByteRe
     Bytes data;
     const Result result = store_->ReadObjectRecord(id_, tag, data);
     if (result == Result::NotFound) return Result::Ok;
-    // Nothing can be made of an object whose own record was cut off.
-    if (result == Result::BadData && tag == GetObjectTypeRecord(type_)) store_->RemoveObject(id_);
+    // Nothing can be made of an object whose own record was cut off, unless a conversion left it in an older form:
+    // then it stays as it was, as the conversion said it would.
+    if (result == Result::BadData && tag == GetObjectTypeRecord(type_)) {
+        const int form = store_->GetObjectVersion(id_);
+        if (form == 0 || form == kStoreVersion22) store_->RemoveObject(id_);
+    }
     if (result != Result::Ok) return result;
     ByteReader in(data);
     (this->*decode)(in);

@@ -139,6 +139,11 @@ std::optional<Refusal> CNATStrg::AppendEntry(NatList list, size_t index, NatEntr
             assignment.global.type == ObjectType::Range
                 ? "The global range does not lie within one network."
                 : "The global network is wider than a global network, whose mask is 255.255.255.0.");
+    // The driver lends every address from the first to the last, which must all be the network's.
+    if (assignment.global.type == ObjectType::Network)
+        if (const std::optional<CNetWork> object = LoadObject<CNetWork>(Store(), assignment.global.id);
+            object && !object->HasContiguousMask())
+            return InvalidAssignment(list, index, "The mask of the global network leaves gaps between its addresses.");
 
     if (list == NatList::Static) {
         entries.statics.push_back({local.first, LastOctet(global.first), *network});

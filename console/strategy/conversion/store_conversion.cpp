@@ -32,9 +32,15 @@ void StoreConversion::ConvertStrategy(ObjectId id) {
     }
     if (!strategy) return kept_.push_back(id);
 
-    // The properties are stored apart, and take the current form whether or not their strategy can.
-    if (const ObjectId named = strategy->GetPropertiesId(); store_.GetObjectType(named) == ObjectType::Properties)
-        if (const auto properties = Read<CFilterProperties>(named)) properties_.push_back(*properties);
+    // The properties are stored apart, and take the current form whether or not their strategy can; those that
+    // cannot be read are left as they were, as the strategies are.
+    if (const ObjectId named = strategy->GetPropertiesId(); store_.GetObjectType(named) == ObjectType::Properties) {
+        if (const auto properties = Read<CFilterProperties>(named)) {
+            properties_.push_back(*properties);
+        } else {
+            kept_.push_back(named);
+        }
+    }
     if (const std::optional<Refusal> refusal = strategy->CheckSize()) return Keep(id, refusal->text);
     strategies_.push_back(*strategy);
 }

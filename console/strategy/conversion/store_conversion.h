@@ -35,7 +35,7 @@ private:
     const int version_ = store_.GetStoreVersion();
     std::vector<CFilterProperties> properties_;
     std::vector<CFilter> strategies_;
-    std::vector<ObjectId> kept_;  // the strategies left in their old form
+    std::vector<ObjectId> kept_;  // the objects left in their old form
     std::vector<std::string> failures_;
 };
 

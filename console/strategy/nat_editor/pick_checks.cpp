@@ -29,6 +29,11 @@ std::optional<std::string> CheckGlobalSpan(ObjectStore& store, ObjectId picked) 
             range->GetName());
     }
     if (const std::optional<CNetWork> network = LoadObject<CNetWork>(store, picked)) {
+        if (!network->HasContiguousMask())
+            return fmt::sprintf(
+                "The mask of the network object \" %s \" leaves gaps between its addresses, and therefore it cannot "
+                "be a global object.",
+                network->GetName());
         const auto [first, last] = network->GetAddressRange();
         if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
         return fmt::sprintf(

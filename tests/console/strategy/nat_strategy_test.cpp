@@ -131,6 +131,12 @@ TEST_F(NatStrategyTest, AnObjectChangedSinceTheSaveStopsTheInstallation) {
     EXPECT_EQ(Stored().BuildEntries(entries).value().text,
               "Invalid dynamic assignment in line 1.  The global network is wider than a global network, whose mask "
               "is 255.255.255.0.");
+    // One whose mask leaves gaps would lend addresses that are not its own.
+    widened.SetNetwork(widened.GetAddress(), 0xFFFFFF01);
+    widened.SaveObjectData();
+    EXPECT_EQ(
+        Stored().BuildEntries(entries).value().text,
+        "Invalid dynamic assignment in line 1.  The mask of the global network leaves gaps between its addresses.");
 
     store_.RemoveObject(local_.id);
     EXPECT_THAT(Stored().BuildEntries(entries).value().text, HasSubstr("Local object missing."));

@@ -8,6 +8,7 @@
 #include "console/agentlink/ui/connections_model.h"
 #include "console/shell/address_objects.h"
 #include "console/shell/service.h"
+#include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
 #include "console/strategy/nat_strategy.h"
 #include "platform/gui/graph_panel.h"
@@ -344,6 +345,24 @@ TEST_F(AgentWindowTest, AnInstalledStrategyIsInForce) {
     EXPECT_EQ(RunAgentCommand("Reset Firewall Counters"), "Succeded");
 }
 
+// One that an older store could not convert is read in its own form, whose rules are the first bytes of current ones.
+TEST_F(AgentWindowTest, AStrategyLeftInAnOlderFormIsInstalledAsItIs) {
+    TakeControl();
+    ByteWriter record;
+    record.TerminatedText("Ann").U16(kNoObject).U32(0).U32(0);
+    ByteWriter rule;
+    EncodeFilterRule(rule, Pass(80));
+    record.Append(rule.View().first(CFilter::kRuleSizeV21));
+    ObjectId id = kNoObject;
+    ASSERT_EQ(Store().CreateObjectEntry(ObjectType::Filter, "OLD", id), Result::Ok);
+    ASSERT_EQ(Store().WriteObjectRecord(id, RecordTag::Filter, record.View()), Result::Ok);
+    ASSERT_EQ(Store().SetObjectVersion(id, kStoreVersion21), Result::Ok);
+
+    ASSERT_EQ(RunAgentCommand("Install Strategy", "OLD"), "Succeded") << reason_;
+    EXPECT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_TRUE(TcpIsDropped(site_.inside, kTelnet));
+}
+
 TEST_F(AgentWindowTest, EncryptionNeedsAVpnIdAndPartnersThatExist) {
     TakeControl();
     const ObjectId partner = AddPartnerAgent(Store(), "B", "192.0.2.2", "beta");
@@ -437,6 +456,16 @@ TEST_F(AgentWindowTest, AnInstalledNatStrategyTranslates) {
     EXPECT_THAT(reason_, HasSubstr("The global network is wider than a global network, whose mask is 255.255.255.0."));
     ASSERT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_EQ(web_.Peers().back().address, kGlobal);
+
+    // A narrower one lends only its own hosts: the upper half of the network, not its first address.
+    CNATStrg half(Store());
+    half.GetAssignments(NatList::Dynamic) = {
+        {{lan_, ObjectType::Network},
+         {AddNetwork(Store(), "upper", Ipv4(192, 168, 5, 128), 0xFFFFFF80), ObjectType::Network}}};
+    AddObject(half, "HALF");
+    ASSERT_EQ(RunAgentCommand("Install NAT Strategy", "HALF", "NAT"), "Succeded") << reason_;
+    ASSERT_TRUE(TcpEchoes(site_.inside, kWeb));
+    EXPECT_EQ(web_.Peers().back().address, Ipv4(192, 168, 5, 129));
 }
 
 TEST_F(AgentWindowTest, LiveConnectionsAreListedByHost) {

@@ -1,9 +1,11 @@
 #include <QAbstractItemView>
 
+#include "console/strategy/conversion/store_conversion.h"
 #include "console/strategy/conversion/ui/convert_dialog.h"
 #include "console/strategy/filter.h"
 #include "console/strategy/filter_properties.h"
 #include "platform/address.h"
+#include "platform/files.h"
 #include "tests/support/console/console_fixture.h"
 #include "tests/support/objects/stored_objects.h"
 
@@ -194,6 +196,73 @@ TEST_P(LeftAsItWas, WhatCannotBeConvertedIsReportedAndKeptInItsOwnForm) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, LeftAsItWas, testing::Values(20, 21));
+
+// Loading an object whose record lines were cut off removes it, which must not befall one that the conversion left.
+TEST_F(ConversionTest, ObjectsWhoseLinesWereCutOffOutliveTheConversionAndLaterLoads) {
+    ByteWriter settings;
+    CFilterProperties(store_).FillDataBuffer(settings);
+    const ObjectId properties = AddRecord(ObjectType::Properties, "P", settings.Take());
+    AddOld("GOOD", OldRecord(20, properties).Rule(1, 2, 3).Take());
+    const ObjectId strategy = AddOld("CUT", OldRecord(20).Rule(1, 2, 3, "comment").Take());
+    struct Cut {
+        ObjectId id;
+        ObjectType type;
+        std::string record;
+    };
+    const Cut cuts[] = {{strategy, ObjectType::Filter, "FDesc0"}, {properties, ObjectType::Properties, "SAPDesc0"}};
+    std::vector<std::string> lines;
+    for (const Cut& cut : cuts) {
+        const std::string section = MakeObjectSectionName(cut.type, cut.id);
+        lines.push_back(store_.GetSetting(section, "DataStrNumb" + cut.record).value());
+        store_.SetSetting(section, "BufferLen" + cut.record, "2000");  // more than its lines hold
+    }
+    SetVersion("2.0");
+
+    ConvertOlderStore(store_, nullptr);
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::AllOf(HasSubstr("\"CUT\": Its stored data cannot be read."),
+                                                             HasSubstr("\"P\": Its stored data cannot be read."))));
+    EXPECT_EQ(Named(store_, "GOOD").Rules().size(), 1u);
+
+    EXPECT_FALSE(LoadObject<CFilter>(store_, strategy));
+    EXPECT_FALSE(LoadObject<CFilterProperties>(store_, properties));
+    AddHost(store_, "Later", Ipv4(10, 0, 0, 9));  // a new id looks through every strategy's rules
+    for (size_t i = 0; i < std::size(cuts); ++i) {
+        EXPECT_EQ(store_.GetObjectType(cuts[i].id), cuts[i].type);
+        EXPECT_EQ(store_.GetObjectVersion(cuts[i].id), 20);
+        EXPECT_EQ(store_.GetSetting(MakeObjectSectionName(cuts[i].type, cuts[i].id), "DataStrNumb" + cuts[i].record),
+                  lines[i]);
+    }
+}
+
+// A kill at any moment finds the file as it was before the conversion or as it is after it: nothing is written until
+// the one replacement of the whole file, and a store opened afresh from either reads every strategy in its form.
+TEST_F(ConversionTest, TheFileIsWrittenOnlyOnceAndWholeAtTheEnd) {
+    OldRecord big(21);
+    for (int i = 0; i < 700; ++i) big.Rule(1, 2, 3, "comment");
+    ByteWriter settings;
+    CFilterProperties(store_).FillDataBuffer(settings);
+    AddOld("BIG", big.Take());
+    AddOld("SMALL", OldRecord(21, AddRecord(ObjectType::Properties, "P", settings.Take())).Rule(1, 2, 3).Take());
+    SetVersion("2.1");
+    const Bytes before = ReadFile(store_.Path()).value();
+
+    StoreConversion conversion(store_);
+    for (const ObjectEntry& strategy : store_.ListObjects(ObjectType::Filter)) {
+        conversion.ConvertStrategy(strategy.id);
+        EXPECT_EQ(ReadFile(store_.Path()), before);
+    }
+    ASSERT_EQ(conversion.Commit(), Result::Ok);
+    const Bytes after = ReadFile(store_.Path()).value();
+
+    for (const auto& [file, version] : {std::pair{before, 21}, std::pair{after, 22}}) {
+        ASSERT_TRUE(ReplaceFile(store_.Path(), file));
+        ObjectStore reopened;
+        ASSERT_EQ(reopened.OpenObjectStore(), Result::Ok);
+        EXPECT_EQ(reopened.GetStoreVersion(), version);
+        EXPECT_EQ(Named(reopened, "BIG").Rules().size(), 700u);
+        EXPECT_EQ(Named(reopened, "SMALL").Rules().back().access_minutes, 45u);
+    }
+}
 
 TEST_F(ConversionTest, AStrategyTooLargeToConvertOpensAndIsConvertedOnceItFits) {
     const ObjectId mail2 = AddHost(store_, "Mail2", Ipv4(10, 0, 0, 26));

@@ -92,6 +92,7 @@ TEST_F(NatEditorTest, ARefusedPickLeavesTheCellAsItWas) {
     AddHost(store_, "Twin", Ipv4(10, 0, 0, 1));
     AddRange(store_, "Wide", Ipv4(192, 0, 1, 200), Ipv4(192, 0, 2, 5));
     AddNetwork(store_, "Sixteen", Ipv4(192, 0, 0, 0), 0xFFFF0000);
+    AddNetwork(store_, "Even", Ipv4(192, 0, 2, 0), 0xFFFFFF01);
     QAbstractItemView& statics = TurnToPage(editor_, "Static assignments");
     for (int i = 1; i <= 4; ++i) Assign(statics, i - 1, QString("L%1").arg(i), QString("G%1").arg(i));
     PickObject(statics, 1, kLocalColumn, "Twin");
@@ -101,12 +102,15 @@ TEST_F(NatEditorTest, ARefusedPickLeavesTheCellAsItWas) {
     EXPECT_THAT(ColumnTexts(statics, kGlobalColumn), ElementsAre("G1", "G2", "G3", "G5"));
 
     QAbstractItemView& dynamics = TurnToPage(editor_, "Dynamic assignments");
-    for (const char* name : {"G1", "G4", "Wide", "Sixteen"}) PickObject(dynamics, 0, kGlobalColumn, name);
-    EXPECT_THAT(messages_.Take(),
-                ElementsAre(HasSubstr("The object \" G4 \" belongs to a new global network"),
-                            HasSubstr("\" Wide \" does not belong to same global network"),
-                            "The network object \" Sixteen \" is wider than a global network, whose mask is "
-                            "255.255.255.0, and therefore cannot be a global object."));
+    for (const char* name : {"G1", "G4", "Wide", "Sixteen", "Even"}) PickObject(dynamics, 0, kGlobalColumn, name);
+    EXPECT_THAT(
+        messages_.Take(),
+        ElementsAre(HasSubstr("The object \" G4 \" belongs to a new global network"),
+                    HasSubstr("\" Wide \" does not belong to same global network"),
+                    "The network object \" Sixteen \" is wider than a global network, whose mask is "
+                    "255.255.255.0, and therefore cannot be a global object.",
+                    "The mask of the network object \" Even \" leaves gaps between its addresses, and therefore "
+                    "it cannot be a global object."));
     EXPECT_THAT(ColumnTexts(dynamics, kGlobalColumn), ElementsAre("G1"));
 }
 
