@@ -29,6 +29,10 @@ std::filesystem::path SystemLogFile() {
     return InstallRoot() / "events.log";
 }
 
+std::filesystem::path OldSystemLogFile() {
+    return InstallRoot() / "events.log.old";
+}
+
 void WriteSystemLog(Severity severity, std::string_view source, std::string_view text) {
     const SeverityInfo& info = kSeverities[static_cast<size_t>(severity)];
     std::string message = fmt::format("{}: {}", source, Trim(text));
@@ -39,7 +43,7 @@ void WriteSystemLog(Severity severity, std::string_view source, std::string_view
     const std::filesystem::path file = SystemLogFile();
     std::error_code error;
     if (std::filesystem::file_size(file, error) > kLargestLog && !error) {
-        std::filesystem::rename(file, file.string() + ".old", error);
+        std::filesystem::rename(file, OldSystemLogFile(), error);
     }
     AppendToFile(file, AsBytes(fmt::format("{:%F %T} {} {}\n", LocalTime(SystemClock().Now()), info.name, message)),
                  FileAccess::OwnerOnly);

@@ -11,5 +11,6 @@ enum class Severity { Information, Warning, Error };
 void WriteSystemLog(Severity severity, std::string_view source, std::string_view text);
 
 std::filesystem::path SystemLogFile();
+std::filesystem::path OldSystemLogFile();  // where a full log goes to make room
 
 }  // namespace quorvane

@@ -58,6 +58,7 @@ bool FirewallFacility::StartFirewall() {
 void FirewallFacility::LoadFirewallAtStart() {
     FirewallConfiguration& configuration = firewall_.configuration;
     const std::optional<std::vector<TempRule>> temp_rules = configuration.ReadFilterConfiguration();
+    saved_file_read_ = true;
     if (temp_rules) {
         firewall_.driver.SetFwProperties(configuration.Get().half_open);
     } else {
@@ -119,7 +120,8 @@ void FirewallFacility::TempRulesSaver() {
     const Wakeup& changed = firewall_.temp_rules_changed;
     while (WaitReadable(changed.Fd(), kForever, &firewall_.services.state.Stopping()) == IoResult::Done) {
         changed.Clear();
-        firewall_.configuration.SaveFilterConfiguration();
+        // A watch may block a host before the start has read the file; the restored list is saved after it.
+        if (saved_file_read_) firewall_.configuration.SaveFilterConfiguration();
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,8 @@ private:
     void TempRulesSaver();
 
     Firewall firewall_;
+    // Until the saved file has been read, a save would put the defaults in its place.
+    std::atomic<bool> saved_file_read_ = false;
     uint32_t minutes_running_ = 0;
     uint32_t minutes_unsorted_ = 0;
     std::vector<std::jthread> threads_;

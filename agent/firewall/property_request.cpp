@@ -1,6 +1,7 @@
 #include "agent/firewall/property_request.h"
 
 #include "agent/core/list_collector.h"
+#include "platform/socket.h"
 
 namespace quorvane::agent {
 namespace {
@@ -41,8 +42,15 @@ bool HasUsablePorts(const PropertyMessage& message) {
     return params.agent_tcp_port != 0 && params.agent_udp_port != 0;
 }
 
+// The UDP link moves to a new port at once. One that another program holds would leave it where it was while the
+// driver exempts only the new one: alerts and key exchange would stop, so such a port is refused first.
+bool CanTakeUdpPort(const AgentServices& services, uint16_t port) {
+    return port == services.configuration.Get().udp_port || bool(OpenUdp({.port = port}));
+}
+
 bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
     FwParams params = properties.settings.params;
+    if (!CanTakeUdpPort(firewall.services, params.agent_udp_port)) return false;
     params.answer_rules = 1;
     const bool ports_saved = firewall.services.configuration.ChangeAndSave([&](MainSettings& settings) {
         settings.tcp_port = params.agent_tcp_port;

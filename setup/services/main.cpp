@@ -23,7 +23,7 @@ namespace {
 
 // Earlier releases let anyone read these.
 void KeepFilesToOwner() {
-    for (const std::filesystem::path& file : {RegistryFile(), SystemLogFile()}) {
+    for (const std::filesystem::path& file : {RegistryFile(), SystemLogFile(), OldSystemLogFile()}) {
         std::error_code absent;
         std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                      absent);

@@ -106,6 +106,14 @@ TEST(AgentWithItsDriver, KeepsAPortThatAConsoleCanFind) {
         Manager commander = gateway.Commander();
         EXPECT_THAT(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)),
                     Each(Reply::IncorrectData));
+        // The UDP link moves at once, so a port that another program holds is refused while the link keeps its own.
+        const UniqueFd udp_taken = site.gateway.In([] { return OpenUdp({.port = 1601}); });
+        ASSERT_TRUE(udp_taken);
+        properties.settings.params.agent_tcp_port = 1500;
+        properties.settings.params.agent_udp_port = 1601;
+        EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
+                  Reply::PropertyIncorrect);
+        properties.settings.params.agent_udp_port = 1501;
         properties.settings.params.agent_tcp_port = 1600;
         EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
                   Reply::NeedMore);

@@ -87,13 +87,17 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
 
     // The logs and the registry are root's alone, also where an earlier release left them readable by all.
     const std::filesystem::path kept[] = {root / "registry/machine.ini", root / "events.log",
-                                          root / "program/IN_QUORV.log"};
+                                          root / "program/IN_QUORV.log", root / "events.log.old"};
     {
         const ScopedEnv installation("QUORVANE_ROOT", root);
         WriteSystemLog(Severity::Information, "test", "written before the upgrade");
     }
+    // The half of the event log that an earlier release set aside.
+    ASSERT_TRUE(ReplaceFile(kept[3], AsBytes("written long before the upgrade\n")));
     for (const std::filesystem::path& file : kept) {
-        EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+        if (file != kept[3]) {
+            EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
+        }
         std::filesystem::permissions(file, std::filesystem::perms(0644));
     }
 

@@ -14,13 +14,14 @@ TEST(MainRoad, ANewcomerGetsFromTheDemoToAFirstAlert) {
     host.SetEnv("QT_QPA_PLATFORM", "offscreen");
     host.SetEnv("QT_PLUGIN_PATH", BinDir().parent_path() / "test-bin");
     host.SetEnv("QT_QPA_GENERIC_PLUGINS", "newcomer");
-    // The newcomer runs the first curl line that the demo printed, as printed.
+    // The newcomer runs the first curl line that the demo printed, as printed, in root's own shell: the demo is
+    // started there too, and not through sudo, whoever started the tests.
     const ScratchDir scratch;
     const std::filesystem::path printed = scratch / "printed";
     host.SetEnv("QUORVANE_DEMO_PRINTED", printed);
-    const Outcome demo =
-        host.Run(fmt::format("{}/demo --from {} >{} 2>&1; ended=$?; cat {}; exit $ended", Quoted(QUORVANE_SCRIPTS),
-                             Quoted(BinDir().string()), Quoted(printed.string()), Quoted(printed.string())));
+    const Outcome demo = host.Run(fmt::format(
+        "env -u SUDO_USER {}/demo --from {} >{} 2>&1; ended=$?; cat {}; exit $ended", Quoted(QUORVANE_SCRIPTS),
+        Quoted(BinDir().string()), Quoted(printed.string()), Quoted(printed.string())));
     EXPECT_TRUE(demo) << demo.output;
     EXPECT_THAT(demo.output, testing::HasSubstr("The first alert has arrived."));
 }
