@@ -26,6 +26,12 @@ bool IsInwards(Direction direction) {
     return direction != Direction::Outbound;
 }
 
+// A server sends its SYN-ACK and its resets also to a call made in a forged name; anything else only once the
+// caller has really completed the handshake, which takes the server's sequence number.
+bool IsAnswerOfConnected(const FrameInfo& frame) {
+    return frame.protocol == kProtocolTcp && !HasTcpFlag(frame, kTcpSyn | kTcpRst);
+}
+
 uint32_t LastActivity(const SessionItem& item) {
     return std::max({item.start_time, item.sent.last_time, item.received.last_time});
 }
@@ -47,6 +53,7 @@ void SessionMonitor::SessionEvent(SessionMode mode, const FwEventRecord& record,
     Match match = Find(mode, record);
     if (match.session == nullptr && mode != SessionMode::Ended) match.session = Begin(record, now);
     if (match.session == nullptr || mode == SessionMode::RuleMade) return;
+    if (mode == SessionMode::Frame) NoteAnswer(*match.session, record.frame);
     if (mode == SessionMode::Ended || HasTcpFlag(record.frame, kTcpFin | kTcpRst)) {
         End(*match.session, now);
     } else {
@@ -58,6 +65,12 @@ bool SessionMonitor::AnswersCall(const FwEventRecord& record) const {
     const auto call = sessions_.find(KeyOf(record.frame).Reversed());
     return call != sessions_.end() && call->second.called &&
            IsInwards(call->second.first_direction) != IsInwards(record.frame.direction);
+}
+
+void SessionMonitor::NoteAnswer(Session& session, const FrameInfo& frame) {
+    const bool from_server =
+        KeyOf(frame).Reversed() == session.item.key && IsInwards(frame.direction) != IsInwards(session.first_direction);
+    if (session.called && from_server && IsAnswerOfConnected(frame)) session.answered = true;
 }
 
 SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord& record) {
@@ -108,7 +121,7 @@ void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Momen
 }
 
 bool SessionMonitor::IsTelnetCall(const Session& session) {
-    return session.called && session.item.key.destination_port == kTelnetPort;
+    return session.called && session.answered && session.item.key.destination_port == kTelnetPort;
 }
 
 void SessionMonitor::End(Session& session, const Moment& now) {

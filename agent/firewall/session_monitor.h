@@ -43,7 +43,8 @@ private:
         SessionItem item;
         uint64_t number = 0;
         Direction first_direction{};
-        bool called = false;  // opened by its client's SYN
+        bool called = false;    // opened by its client's SYN
+        bool answered = false;  // its server has answered a connected client
         uint16_t rule_id = 0;
         uint16_t action = 0;
         ConnectionTrack* track = nullptr;
@@ -58,6 +59,7 @@ private:
     void CountFrame(const Match& match, uint32_t length, const Moment& now);
     void End(Session& session, const Moment& now);
     static bool IsTelnetCall(const Session& session);
+    static void NoteAnswer(Session& session, const FrameInfo& frame);
 
     const FirewallSettings& settings_;
     ConnectionTracks& tracks_;

@@ -180,6 +180,21 @@ TEST_F(Watches, OnlyATelnetCallOfItsClientCountsAsAShortSession) {
     EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
 }
 
+TEST_F(Watches, ACallInAForgedNameCountsForNobody) {
+    const Endpoint telnet{kServer, 23};
+    // The server's SYN-ACK goes to the named client, whose reset ends the session at once.
+    for (uint16_t port = 1030; port < 1036; ++port) {
+        FwEventRecord call = In({kClient, port}, telnet);
+        call.frame.tcp_flags = kTcpSyn;
+        FwEventRecord reset = In({kClient, port}, telnet);
+        reset.frame.tcp_flags = kTcpRst;
+        See({call, Out(telnet, {kClient, port}, kTcpSyn | kTcpAck), reset});
+    }
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+    for (int session = 0; session < 5; ++session) HoldTelnetSession(1s);
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
+}
+
 TEST_F(Watches, AQuotaIsExceededByItsLastByteAndRenewedEachPeriod) {
     properties.limited_hosts = {{kClient - 1, kClient + 1, 1000, kActionAlert | kActionLog | kActionSuspend, 5}};
     ASSERT_EQ(SendProperties(), 0);
