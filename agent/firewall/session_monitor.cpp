@@ -70,7 +70,9 @@ bool SessionMonitor::AnswersCall(const FwEventRecord& record) const {
 void SessionMonitor::NoteAnswer(Session& session, const FrameInfo& frame) {
     const bool from_server =
         KeyOf(frame).Reversed() == session.item.key && IsInwards(frame.direction) != IsInwards(session.first_direction);
-    if (session.called && from_server && IsAnswerOfConnected(frame)) session.answered = true;
+    if (session.answered || !session.called || !from_server || !IsAnswerOfConnected(frame)) return;
+    session.answered = true;
+    unanswered_.erase(session.number);
 }
 
 SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord& record) {
@@ -91,7 +93,7 @@ SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord
 }
 
 SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, const Moment& now) {
-    if (!CanBeginSession(record.frame) || sessions_.size() >= kMaxSessions) return nullptr;
+    if (!CanBeginSession(record.frame) || (sessions_.size() >= kMaxSessions && !MakeRoom(now))) return nullptr;
     const SessionKey key = KeyOf(record.frame);
     Session& session = sessions_[key];
     session = {.item = {.key = key, .start_time = now.seconds},
@@ -102,8 +104,15 @@ SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, cons
                .action = record.action,
                .track = tracks_.OpenConnection(key, now.local)};
     if (session.rule_id != 0) by_rule_[session.rule_id] = &session;
+    unanswered_.emplace(session.number, key);
     if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionStarted, key, session.action));
     return &session;
+}
+
+bool SessionMonitor::MakeRoom(const Moment& now) {
+    if (unanswered_.empty()) return false;
+    End(sessions_.at(unanswered_.begin()->second), now);
+    return true;
 }
 
 void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Moment& now) {
@@ -136,6 +145,7 @@ void SessionMonitor::End(Session& session, const Moment& now) {
     }
     const auto tied = by_rule_.find(session.rule_id);
     if (tied != by_rule_.end() && tied->second == &session) by_rule_.erase(tied);
+    unanswered_.erase(session.number);
     sessions_.erase(key);
 }
 
@@ -151,6 +161,7 @@ void SessionMonitor::ClearSessions(const Moment& now) {
         if (session.track != nullptr) tracks_.CloseConnection(*session.track, now.local);
     }
     by_rule_.clear();
+    unanswered_.clear();
     sessions_.clear();
 }
 

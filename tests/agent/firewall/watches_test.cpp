@@ -195,6 +195,24 @@ TEST_F(Watches, ACallInAForgedNameCountsForNobody) {
     EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
 }
 
+TEST_F(Watches, AFloodOfCallsInForgedNamesHidesNoPasswordGuessing) {
+    ASSERT_EQ(SendProperties(), 0);
+    const auto flood = [&](uint32_t first) {
+        std::vector<FwEventRecord> calls;
+        for (uint32_t caller = first; caller < first + SessionMonitor::kMaxSessions; ++caller) {
+            calls.push_back(In({caller, 1024}, {kClient, 80}));
+            calls.back().frame.tcp_flags = kTcpSyn;
+        }
+        See(calls);
+    };
+    // Before the log-in and while it goes on.
+    flood(Ipv4(198, 18, 0, 0));
+    See({Out({kClient, 1030}, kFtp), In(kFtp, {kClient, 1030}, 60, "220 Ready.")});
+    flood(Ipv4(198, 19, 0, 0));
+    Refuse(6, {kClient, 1030});
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
+}
+
 TEST_F(Watches, AQuotaIsExceededByItsLastByteAndRenewedEachPeriod) {
     properties.limited_hosts = {{kClient - 1, kClient + 1, 1000, kActionAlert | kActionLog | kActionSuspend, 5}};
     ASSERT_EQ(SendProperties(), 0);
