@@ -26,6 +26,12 @@ bool IsInwards(Direction direction) {
     return direction != Direction::Outbound;
 }
 
+// A server sends its SYN-ACK and its resets also to a call made in a forged name; anything else only once the
+// caller has really completed the handshake, which takes the server's sequence number.
+bool IsAnswerOfConnected(const FrameInfo& frame) {
+    return frame.protocol == kProtocolTcp && !HasTcpFlag(frame, kTcpSyn | kTcpRst);
+}
+
 uint32_t LastActivity(const SessionItem& item) {
     return std::max({item.start_time, item.sent.last_time, item.received.last_time});
 }
@@ -47,6 +53,7 @@ void SessionMonitor::SessionEvent(SessionMode mode, const FwEventRecord& record,
     Match match = Find(mode, record);
     if (match.session == nullptr && mode != SessionMode::Ended) match.session = Begin(record, now);
     if (match.session == nullptr || mode == SessionMode::RuleMade) return;
+    if (mode == SessionMode::Frame) NoteAnswer(*match.session, record.frame);
     if (mode == SessionMode::Ended || HasTcpFlag(record.frame, kTcpFin | kTcpRst)) {
         End(*match.session, now);
     } else {
@@ -58,6 +65,14 @@ bool SessionMonitor::AnswersCall(const FwEventRecord& record) const {
     const auto call = sessions_.find(KeyOf(record.frame).Reversed());
     return call != sessions_.end() && call->second.called &&
            IsInwards(call->second.first_direction) != IsInwards(record.frame.direction);
+}
+
+void SessionMonitor::NoteAnswer(Session& session, const FrameInfo& frame) {
+    const bool from_server =
+        KeyOf(frame).Reversed() == session.item.key && IsInwards(frame.direction) != IsInwards(session.first_direction);
+    if (session.answered || !session.called || !from_server || !IsAnswerOfConnected(frame)) return;
+    session.answered = true;
+    unanswered_.erase(session.number);
 }
 
 SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord& record) {
@@ -78,7 +93,7 @@ SessionMonitor::Match SessionMonitor::Find(SessionMode mode, const FwEventRecord
 }
 
 SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, const Moment& now) {
-    if (!CanBeginSession(record.frame) || sessions_.size() >= kMaxSessions) return nullptr;
+    if (!CanBeginSession(record.frame) || (sessions_.size() >= kMaxSessions && !MakeRoom(now))) return nullptr;
     const SessionKey key = KeyOf(record.frame);
     Session& session = sessions_[key];
     session = {.item = {.key = key, .start_time = now.seconds},
@@ -89,8 +104,15 @@ SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, cons
                .action = record.action,
                .track = tracks_.OpenConnection(key, now.local)};
     if (session.rule_id != 0) by_rule_[session.rule_id] = &session;
+    unanswered_.emplace(session.number, key);
     if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionStarted, key, session.action));
     return &session;
+}
+
+bool SessionMonitor::MakeRoom(const Moment& now) {
+    if (unanswered_.empty()) return false;
+    End(sessions_.at(unanswered_.begin()->second), now);
+    return true;
 }
 
 void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Moment& now) {
@@ -108,7 +130,7 @@ void SessionMonitor::CountFrame(const Match& match, uint32_t length, const Momen
 }
 
 bool SessionMonitor::IsTelnetCall(const Session& session) {
-    return session.called && session.item.key.destination_port == kTelnetPort;
+    return session.called && session.answered && session.item.key.destination_port == kTelnetPort;
 }
 
 void SessionMonitor::End(Session& session, const Moment& now) {
@@ -123,6 +145,7 @@ void SessionMonitor::End(Session& session, const Moment& now) {
     }
     const auto tied = by_rule_.find(session.rule_id);
     if (tied != by_rule_.end() && tied->second == &session) by_rule_.erase(tied);
+    unanswered_.erase(session.number);
     sessions_.erase(key);
 }
 
@@ -138,6 +161,7 @@ void SessionMonitor::ClearSessions(const Moment& now) {
         if (session.track != nullptr) tracks_.CloseConnection(*session.track, now.local);
     }
     by_rule_.clear();
+    unanswered_.clear();
     sessions_.clear();
 }
 

@@ -15,7 +15,8 @@ enum class SessionMode { RuleMade, Frame, Ended };
 // The conversations that pass the firewall, as far as the driver's events tell of them.
 class SessionMonitor {
 public:
-    // It bounds the memory that a flood can take. Further sessions pass unfollowed.
+    // It bounds the memory that a flood can take. When it is reached, the oldest session that its server has not
+    // answered makes room, for calls in forged names are never answered; without one, new sessions pass unfollowed.
     static constexpr size_t kMaxSessions = 32'767;
 
     SessionMonitor(const FirewallSettings& settings, ConnectionTracks& tracks, SuspiciousHosts& suspicious,
@@ -43,7 +44,8 @@ private:
         SessionItem item;
         uint64_t number = 0;
         Direction first_direction{};
-        bool called = false;  // opened by its client's SYN
+        bool called = false;    // opened by its client's SYN
+        bool answered = false;  // its server has answered a connected client
         uint16_t rule_id = 0;
         uint16_t action = 0;
         ConnectionTrack* track = nullptr;
@@ -58,6 +60,8 @@ private:
     void CountFrame(const Match& match, uint32_t length, const Moment& now);
     void End(Session& session, const Moment& now);
     static bool IsTelnetCall(const Session& session);
+    void NoteAnswer(Session& session, const FrameInfo& frame);
+    bool MakeRoom(const Moment& now);
 
     const FirewallSettings& settings_;
     ConnectionTracks& tracks_;
@@ -65,6 +69,7 @@ private:
     EventLog& log_;
 
     std::map<SessionKey, Session> sessions_;
+    std::map<uint64_t, SessionKey> unanswered_;       // by number, the oldest first
     std::unordered_map<uint16_t, Session*> by_rule_;  // an FTP data connection counts towards its control session
     uint64_t sessions_begun_ = 0;
 };

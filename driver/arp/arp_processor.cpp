@@ -10,6 +10,9 @@ constexpr uint32_t kPendingSeconds = 5;
 constexpr uint32_t kOvertakenSeconds = 2;  // for a request that a later one's reply has overtaken
 constexpr uint32_t kLoopbackNetwork = 127, kMulticastPrefix = 0xE;
 constexpr uint32_t kBroadcastAddress = 0xFFFFFFFF;
+constexpr uint16_t kEthernetHardware = 1, kIeee802Hardware = 6;
+constexpr uint8_t kHardwareLength = 6, kProtocolLength = 4;
+constexpr uint8_t kGroupBit = 0x01;  // of the first byte of an Ethernet address
 
 }  // namespace
 
@@ -23,7 +26,7 @@ bool ArpProcessor::ArpInbound(Frame& frame) {
     const MutableByteView packet = frame.Datagram();
     if (Get(packet, arp::kOperation) == arp::kRequest) {
         // TCP/IP would ignore it, so it must hold no record that only an answer removes early.
-        if (!MaySend(frame.info.source)) return false;
+        if (!TcpIpTakes(frame) || !MaySend(frame.info.source)) return false;
         if (ArpLookupRange(frame.info.destination)) {
             Remember({.asked = frame.info.destination,
                       .requester = Get(packet, arp::kSenderHardware),
@@ -66,6 +69,20 @@ bool ArpProcessor::ArpLookupRange(uint32_t address) const {
         if (range.first <= address && address <= range.last) return range.answer;
     }
     return config_.default_answer;
+}
+
+// TCP/IP takes a request only in a form that it knows, sent to this machine or to a group; another one it
+// neither answers nor passes on, so it could leave a record in the name of a station that never asked.
+bool ArpProcessor::TcpIpTakes(const Frame& frame) const {
+    const ByteView packet = frame.Datagram();
+    const uint16_t hardware = Get(packet, arp::kHardwareType);
+    if ((hardware != kEthernetHardware && hardware != kIeee802Hardware) ||
+        Get(packet, arp::kHardwareLength) != kHardwareLength || Get(packet, arp::kProtocolLength) != kProtocolLength) {
+        return false;
+    }
+    if (state_.medium == Medium::TokenRing) return true;
+    const MacAddress to = Get(frame.Whole(), LinkDestination(state_.medium));
+    return to == state_.host.hardware || (to[0] & kGroupBit) != 0;
 }
 
 // No station has a loopback, multicast or broadcast address, and this machine's own is taken.

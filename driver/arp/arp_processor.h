@@ -35,6 +35,7 @@ private:
     };
 
     bool ArpLookupRange(uint32_t address) const;
+    bool TcpIpTakes(const Frame& frame) const;
     bool MaySend(uint32_t sender) const;
     void Remember(const PendingRequest& request);
     void ClaimAskedAddress(MutableByteView reply);

@@ -52,7 +52,8 @@ constexpr uint16_t kTypeIpv4 = 0x0800, kTypeArp = 0x0806, kTypeVlan = 0x8100, kT
 
 namespace arp {
 constexpr size_t kSize = 28;
-constexpr Field<uint16_t> kProtocolType{2}, kOperation{6};
+constexpr Field<uint16_t> kHardwareType{0}, kProtocolType{2}, kOperation{6};
+constexpr Field<uint8_t> kHardwareLength{4}, kProtocolLength{5};
 constexpr Field<MacAddress> kSenderHardware{8}, kTargetHardware{18};
 constexpr Field<uint32_t> kSender{14}, kTarget{24};
 constexpr uint16_t kRequest = 1, kReply = 2;

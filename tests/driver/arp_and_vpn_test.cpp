@@ -56,6 +56,18 @@ TEST(ArpProcessor, ForgedRequestsNeitherMisleadNorStarveIt) {
     for (int i = 0; i < 10; ++i) Expect(driver, {In(asks(planted, kProxied)).Becomes(asks(planted, kGateway))});
     Expect(driver, {In(PeerAsks(kGateway)).Passes(), Out(GatewayClaims(kGateway)).Passes()});
 
+    // Nor in its own name, where TCP/IP takes no such request and so never answers it: sent to another station's
+    // hardware address, or of a hardware type or address lengths that it does not know.
+    const Bytes own_name = asks(kOutside, kProxied);
+    for (const Bytes& ignored : {Patched(own_name, 0, {2, 0, 0, 0, 0, 0x77}), Patched(own_name, 14, {0, 9}),
+                                 Patched(own_name, 18, {7}), Patched(own_name, 19, {16})}) {
+        Expect(driver, {In(ignored).IsDropped()});
+    }
+    Expect(driver, {In(PeerAsks(kGateway)).Passes(), Out(GatewayClaims(kGateway)).Passes()});
+    const Bytes broadcast = Patched(own_name, 0, Bytes(6, 0xFF));
+    Expect(driver, {In(broadcast).Becomes(Patched(PeerAsks(kGateway), 0, Bytes(6, 0xFF))),
+                    Out(GatewayClaims(kGateway)).Becomes(GatewayClaims(kProxied))});
+
     // TCP/IP ignores a request from an address that no station has.
     for (const uint32_t sender : {Ipv4(127, 0, 0, 1), Ipv4(224, 0, 0, 9), Ipv4(255, 255, 255, 255), kGateway}) {
         Expect(driver, {In(asks(sender, kProxied)).IsDropped()});

@@ -180,6 +180,39 @@ TEST_F(Watches, OnlyATelnetCallOfItsClientCountsAsAShortSession) {
     EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
 }
 
+TEST_F(Watches, ACallInAForgedNameCountsForNobody) {
+    const Endpoint telnet{kServer, 23};
+    // The server's SYN-ACK goes to the named client, whose reset ends the session at once.
+    for (uint16_t port = 1030; port < 1036; ++port) {
+        FwEventRecord call = In({kClient, port}, telnet);
+        call.frame.tcp_flags = kTcpSyn;
+        FwEventRecord reset = In({kClient, port}, telnet);
+        reset.frame.tcp_flags = kTcpRst;
+        See({call, Out(telnet, {kClient, port}, kTcpSyn | kTcpAck), reset});
+    }
+    EXPECT_THAT(TakeAlertIds(), IsEmpty());
+    for (int session = 0; session < 5; ++session) HoldTelnetSession(1s);
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(18));
+}
+
+TEST_F(Watches, AFloodOfCallsInForgedNamesHidesNoPasswordGuessing) {
+    ASSERT_EQ(SendProperties(), 0);
+    const auto flood = [&](uint32_t first) {
+        std::vector<FwEventRecord> calls;
+        for (uint32_t caller = first; caller < first + SessionMonitor::kMaxSessions; ++caller) {
+            calls.push_back(In({caller, 1024}, {kClient, 80}));
+            calls.back().frame.tcp_flags = kTcpSyn;
+        }
+        See(calls);
+    };
+    // Before the log-in and while it goes on.
+    flood(Ipv4(198, 18, 0, 0));
+    See({Out({kClient, 1030}, kFtp), In(kFtp, {kClient, 1030}, 60, "220 Ready.")});
+    flood(Ipv4(198, 19, 0, 0));
+    Refuse(6, {kClient, 1030});
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
+}
+
 TEST_F(Watches, AQuotaIsExceededByItsLastByteAndRenewedEachPeriod) {
     properties.limited_hosts = {{kClient - 1, kClient + 1, 1000, kActionAlert | kActionLog | kActionSuspend, 5}};
     ASSERT_EQ(SendProperties(), 0);

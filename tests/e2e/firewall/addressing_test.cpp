@@ -139,9 +139,19 @@ TEST_F(Addressing, ForgedArpRequestsNeitherMisleadTheirVictimNorStarveTheProxy) 
     const auto answered = [&](const std::string& address) {
         return outside.Run("arping -q -C1 -c3 -W0.3 -w2 -i eth0 " + address).status == 0;
     };
+    const auto always_answered = [&](const std::string& address) {
+        return outside.Run("arping -c3 -W0.3 -i eth0 " + address).output.find(" 3 packets received") !=
+               std::string::npos;
+    };
     for (int round = 0; round < 3; ++round) {
         plant(10);
-        EXPECT_TRUE(answered("192.0.2.1")) << "round " << round;
+        EXPECT_TRUE(always_answered("192.0.2.1")) << "round " << round;
+    }
+    // Nor in its own name, sent to another station: TCP/IP takes no such request, so nothing answers it.
+    const MacAddress elsewhere{2, 0, 0, 0, 0, 0x77};
+    for (int round = 0; round < 3; ++round) {
+        PutOnWire(outside, "eth0", elsewhere, Arp(1, victim, kOutside, {}, Ipv4(192, 0, 2, 15)), 10);
+        EXPECT_TRUE(always_answered("192.0.2.1")) << "round " << round;
     }
     plant(1100);
     EXPECT_TRUE(answered("192.0.2.16"));
