@@ -18,6 +18,8 @@ public:
     std::atomic<AgentPhase> phase = AgentPhase::Starting;
     std::atomic<uint32_t> filter_address = 0;  // CurrentFilterAddress
     std::atomic<bool> trace_arp = false;       // the command "-r"
+    std::atomic<uint16_t> manager_port =
+        0;  // the TCP port that managers reach now, which may not be the configured one
 
     // Whether a facility in service rests on this one's agent side, respectively driver side.
     bool AgentServes(Facility facility) const {

@@ -42,15 +42,21 @@ bool HasUsablePorts(const PropertyMessage& message) {
     return params.agent_tcp_port != 0 && params.agent_udp_port != 0;
 }
 
-// The UDP link moves to a new port at once. One that another program holds would leave it where it was while the
-// driver exempts only the new one: alerts and key exchange would stop, so such a port is refused first.
-bool CanTakeUdpPort(const AgentServices& services, uint16_t port) {
-    return port == services.configuration.Get().udp_port || bool(OpenUdp({.port = port}));
+// The driver exempts changed ports at once. One that another program holds would let the outside reach that program
+// past the rules, and the UDP link, which moves at once, would stay where it was and stop: such a port is refused
+// before anything changes. The ports that the agent holds itself are its own to keep.
+bool CanTakePorts(const AgentServices& services, const FwParams& params) {
+    const MainSettings configured = services.configuration.Get();
+    const uint16_t tcp = params.agent_tcp_port;
+    const uint16_t udp = params.agent_udp_port;
+    const bool tcp_free =
+        tcp == configured.tcp_port || tcp == services.state.manager_port || bool(ListenTcp({.port = tcp}));
+    return tcp_free && (udp == configured.udp_port || bool(OpenUdp({.port = udp})));
 }
 
 bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
     FwParams params = properties.settings.params;
-    if (!CanTakeUdpPort(firewall.services, params.agent_udp_port)) return false;
+    if (!CanTakePorts(firewall.services, params)) return false;
     params.answer_rules = 1;
     const bool ports_saved = firewall.services.configuration.ChangeAndSave([&](MainSettings& settings) {
         settings.tcp_port = params.agent_tcp_port;

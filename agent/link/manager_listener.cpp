@@ -38,6 +38,7 @@ bool ManagerListener::CreateManagerListener() {
     listener_ = OpenAgentPort(link_.agent.configuration, AgentPort::Tcp,
                               [](uint16_t port) { return ListenTcp({.port = port}); });
     if (!listener_) PrintInfo("TCP-socket not initialized");
+    link_.agent.state.manager_port = listener_ ? link_.agent.configuration.Get().tcp_port : 0;
     return bool(listener_);
 }
 

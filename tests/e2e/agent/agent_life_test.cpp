@@ -10,6 +10,7 @@
 #include "protocol/property_messages.h"
 #include "tests/support/eventually.h"
 #include "tests/support/gateway/gateway.h"
+#include "tests/support/lab/traffic.h"
 
 namespace quorvane::test {
 namespace {
@@ -106,13 +107,19 @@ TEST(AgentWithItsDriver, KeepsAPortThatAConsoleCanFind) {
         Manager commander = gateway.Commander();
         EXPECT_THAT(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)),
                     Each(Reply::IncorrectData));
-        // The UDP link moves at once, so a port that another program holds is refused while the link keeps its own.
+        // A port that another program holds is refused: the driver would pass the outside's calls to that program,
+        // and the UDP link, which moves at once, would stop.
+        const EchoServer other_program(site.gateway, 2222);
         const UniqueFd udp_taken = site.gateway.In([] { return OpenUdp({.port = 1601}); });
         ASSERT_TRUE(udp_taken);
-        properties.settings.params.agent_tcp_port = 1500;
-        properties.settings.params.agent_udp_port = 1601;
-        EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
-                  Reply::PropertyIncorrect);
+        for (const auto& [tcp, udp] : {std::pair<uint16_t, uint16_t>{2222, 1501}, {1500, 1601}}) {
+            properties.settings.params.agent_tcp_port = tcp;
+            properties.settings.params.agent_udp_port = udp;
+            EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
+                      Reply::PropertyIncorrect)
+                << tcp << " " << udp;
+        }
+        EXPECT_TRUE(TcpIsDropped(site.outside, {Site::kGatewayOutside, 2222}));
         properties.settings.params.agent_udp_port = 1501;
         properties.settings.params.agent_tcp_port = 1600;
         EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
