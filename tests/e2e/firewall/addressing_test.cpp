@@ -156,6 +156,8 @@ TEST_F(Addressing, ForgedArpRequestsNeitherMisleadTheirVictimNorStarveTheProxy) 
     plant(1100);
     EXPECT_TRUE(answered("192.0.2.16"));
     EXPECT_TRUE(answered("192.0.2.15"));
+    // A station that probes whether an address is free asks from no address, and hears that it is taken.
+    EXPECT_TRUE(answered("-0 192.0.2.17"));
 }
 
 }  // namespace

@@ -226,6 +226,34 @@ TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {
     EXPECT_TRUE(TcpIsDropped(outside, {kInside, 80}));
 }
 
+TEST_F(Firewall, TelnetCallsInAForgedNameSuspendNobodyAndShortSessionsStillBlockTheirCaller) {
+    const EchoServer inner_web(inside, 80), telnet(inside, 23);
+    properties.settings.firewall.short_sessions.action = kActionAlert | kActionSuspend;
+    const auto to_inside = [](uint16_t port) {
+        return AgentRule{.destination = RuleAddresses::Host(kInside),
+                         .protocol = kProtocolTcp,
+                         .destination_ports = RulePorts::Only(port),
+                         .action = kActionPass};
+    };
+    Install({to_inside(80), to_inside(23)});
+    // In the outside host's name: the server's SYN-ACK goes to it, and its reset ends each session at once.
+    for (uint16_t port = 40'000; port < 40'006; ++port) {
+        PutOnWire(outside, "eth0", HardwareOf(gateway, kFilteredCard),
+                  Tcp({kOutside, port}, {kInside, 23}, {.flags = kTcpSyn}));
+    }
+    ASSERT_TRUE(Eventually([&] {
+        const FwCountersReply seen = Counters();
+        return seen.passed + seen.dropped >= 15;  // five calls with their SYN-ACKs and resets, enough for a block
+    }));
+    EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+    EXPECT_FALSE(HasTempRule());
+
+    for (int session = 0; session < 5; ++session) EXPECT_TRUE(TcpEchoes(outside, {kInside, 23}));
+    ASSERT_TRUE(Eventually([&] { return HasTempRule(); }));
+    EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyShortSessions);
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 80}));
+}
+
 TEST_F(Firewall, AnUploadIsCutAtTheHostsQuota) {
     properties.limited_hosts = {{kInside, kInside, 100'000, kActionAlert | kActionSuspend, 5}};
     Install({Outwards(80)});
