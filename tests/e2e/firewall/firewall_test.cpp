@@ -15,6 +15,14 @@ namespace {
 
 constexpr size_t kMegabyte = 1 << 20;
 
+// Passes TCP from anywhere to one port of the inside host.
+AgentRule ToInside(uint16_t port) {
+    return AgentRule{.destination = RuleAddresses::Host(Site::kInside),
+                     .protocol = kProtocolTcp,
+                     .destination_ports = RulePorts::Only(port),
+                     .action = kActionPass};
+}
+
 class Firewall : public CommandedSite {
 protected:
     void SetUp() override { Start(); }
@@ -199,13 +207,7 @@ TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallationAndACr
 TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {
     const EchoServer inner_web(inside, 80), ftp(inside, 21);
     properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
-    const auto to_inside = [](uint16_t port) {
-        return AgentRule{.destination = RuleAddresses::Host(kInside),
-                         .protocol = kProtocolTcp,
-                         .destination_ports = RulePorts::Only(port),
-                         .action = kActionPass};
-    };
-    Install({to_inside(80), to_inside(21)});
+    Install({ToInside(80), ToInside(21)});
     const std::string refusal = "530 Login incorrect.\r\n";
     for (int segment = 0; segment < 6; ++segment) {
         PutOnWire(outside, "eth0", HardwareOf(gateway, kFilteredCard),
@@ -229,13 +231,7 @@ TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {
 TEST_F(Firewall, TelnetCallsInAForgedNameSuspendNobodyAndShortSessionsStillBlockTheirCaller) {
     const EchoServer inner_web(inside, 80), telnet(inside, 23);
     properties.settings.firewall.short_sessions.action = kActionAlert | kActionSuspend;
-    const auto to_inside = [](uint16_t port) {
-        return AgentRule{.destination = RuleAddresses::Host(kInside),
-                         .protocol = kProtocolTcp,
-                         .destination_ports = RulePorts::Only(port),
-                         .action = kActionPass};
-    };
-    Install({to_inside(80), to_inside(23)});
+    Install({ToInside(80), ToInside(23)});
     // In the outside host's name: the server's SYN-ACK goes to it, and its reset ends each session at once.
     for (uint16_t port = 40'000; port < 40'006; ++port) {
         PutOnWire(outside, "eth0", HardwareOf(gateway, kFilteredCard),
