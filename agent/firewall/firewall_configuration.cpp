@@ -22,10 +22,10 @@ bool FirewallConfiguration::SetSpoofNetworks(std::span<const IpNetwork> networks
 }
 
 bool FirewallConfiguration::SaveFilterConfiguration() {
-    return file_.WriteConfigFile([&] { return EncodeFilterFile({Get(), temp_rules_.Entries(), monitor_.Lists()}); });
+    return file_.WriteConfigFile([&] { return EncodeFilterFile({Get(), temp_rules_.Saved(), monitor_.Lists()}); });
 }
 
-std::optional<std::vector<TempRule>> FirewallConfiguration::ReadFilterConfiguration() {
+std::optional<SavedTempRules> FirewallConfiguration::ReadFilterConfiguration() {
     FilterFile saved;
     const bool read = file_.ReadConfigFile([&](const ConfigContents& contents) {
         saved = DecodeFilterFile(contents);

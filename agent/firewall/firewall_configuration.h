@@ -29,7 +29,7 @@ public:
     bool SaveFilterConfiguration();
 
     // Puts all in force but the temporary rules, which it returns: they must wait for the strategy.
-    std::optional<std::vector<TempRule>> ReadFilterConfiguration();
+    std::optional<SavedTempRules> ReadFilterConfiguration();
 
 private:
     const AgentServices& services_;

@@ -57,7 +57,7 @@ bool FirewallFacility::StartFirewall() {
 
 void FirewallFacility::LoadFirewallAtStart() {
     FirewallConfiguration& configuration = firewall_.configuration;
-    const std::optional<std::vector<TempRule>> temp_rules = configuration.ReadFilterConfiguration();
+    const std::optional<SavedTempRules> temp_rules = configuration.ReadFilterConfiguration();
     saved_file_read_ = true;
     if (temp_rules) {
         firewall_.driver.SetFwProperties(configuration.Get().half_open);
