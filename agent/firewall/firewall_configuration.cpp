@@ -21,6 +21,15 @@ bool FirewallConfiguration::SetSpoofNetworks(std::span<const IpNetwork> networks
            std::ranges::all_of(networks, [&](const IpNetwork& network) { return driver_.AddFwNetwork(network); });
 }
 
+bool FirewallConfiguration::SetAgentTcpPort(uint16_t port) {
+    FwParams params;
+    Change([&](FirewallState& state) {
+        state.params.agent_tcp_port = port;
+        params = state.params;
+    });
+    return driver_.SetFwParams(params);
+}
+
 bool FirewallConfiguration::SaveFilterConfiguration() {
     return file_.WriteConfigFile([&] { return EncodeFilterFile({Get(), temp_rules_.Saved(), monitor_.Lists()}); });
 }

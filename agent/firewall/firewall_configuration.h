@@ -26,6 +26,9 @@ public:
     // In the order in which they were given. False when the driver refuses one.
     bool SetSpoofNetworks(std::span<const IpNetwork> networks);
 
+    // The port that the driver lets the outside reach the agent's listener on.
+    bool SetAgentTcpPort(uint16_t port);
+
     bool SaveFilterConfiguration();
 
     // Puts all in force but the temporary rules, which it returns: they must wait for the strategy.

@@ -69,7 +69,7 @@ void FirewallFacility::LoadFirewallAtStart() {
     const MainSettings main = firewall_.services.configuration.Get();
     configuration.Change([&](FirewallState& state) {
         state.params.filter_address = firewall_.services.state.filter_address;
-        state.params.agent_tcp_port = main.tcp_port;
+        state.params.agent_tcp_port = firewall_.services.state.manager_port;
         state.params.agent_udp_port = main.udp_port;
     });
     // Before the rules, which must not work for a moment without their anti-spoofing check.

@@ -62,13 +62,16 @@ bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
         settings.tcp_port = params.agent_tcp_port;
         settings.udp_port = params.agent_udp_port;
     });
+    // The listener takes a new TCP port only when it is made anew, and tells the driver then: until that, the driver
+    // must let the outside reach the port that it holds, not one that another program may take meanwhile.
+    const uint16_t configured_tcp_port = std::exchange(params.agent_tcp_port, firewall.services.state.manager_port);
     if (!ports_saved || !firewall.driver.SetFwParams(params)) return false;
     firewall.configuration.Change([&](FirewallState& state) {
         state.settings = properties.settings.firewall;
         state.params = params;
         state.half_open = properties.half_open;
     });
-    firewall.driver.SetNatAgentPorts(params.agent_tcp_port, params.agent_udp_port);  // there may be no NAT
+    firewall.driver.SetNatAgentPorts(configured_tcp_port, params.agent_udp_port);  // there may be no NAT
     return firewall.driver.SetFwProperties(properties.half_open);
 }
 

@@ -32,6 +32,7 @@ AgentRig::AgentRig(FacilityMask facilities) : clock(StartTime()), driver(facilit
         throw std::runtime_error("cannot set up the agent's surroundings");
     }
     state.active_facilities = facilities;
+    state.manager_port = kDefaultAgentTcpPort;  // as if its listener held it
     alerts.StartAlertSender([this](const AlertRecord& alert) {
         const std::lock_guard lock(mutex_);
         raised_.push_back(alert);
