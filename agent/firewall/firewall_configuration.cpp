@@ -21,13 +21,22 @@ bool FirewallConfiguration::SetSpoofNetworks(std::span<const IpNetwork> networks
            std::ranges::all_of(networks, [&](const IpNetwork& network) { return driver_.AddFwNetwork(network); });
 }
 
-bool FirewallConfiguration::SetAgentTcpPort(uint16_t port) {
-    FwParams params;
-    Change([&](FirewallState& state) {
-        state.params.agent_tcp_port = port;
-        params = state.params;
-    });
-    return driver_.SetFwParams(params);
+bool FirewallConfiguration::SendParams(FwParams params) {
+    const std::lock_guard sending(sending_mutex_);
+    return SendWithHeldPorts(params);
+}
+
+bool FirewallConfiguration::FollowAgentPorts() {
+    const std::lock_guard sending(sending_mutex_);
+    return SendWithHeldPorts(Get().params);
+}
+
+bool FirewallConfiguration::SendWithHeldPorts(FwParams params) {
+    params.agent_tcp_port = services_.state.manager_port;
+    params.agent_udp_port = services_.state.udp_port;
+    if (!driver_.SetFwParams(params)) return false;
+    Change([&](FirewallState& state) { state.params = params; });
+    return true;
 }
 
 bool FirewallConfiguration::SaveFilterConfiguration() {

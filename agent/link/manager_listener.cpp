@@ -110,7 +110,7 @@ void ManagerListener::ListenAnew() {
 // it could not take, it would let the outside reach whichever program holds that port.
 void ManagerListener::ReportPort() {
     const uint16_t port = link_.agent.state.manager_port;
-    if (std::exchange(reported_port_, port) != port && port_moved_) port_moved_(port);
+    if (std::exchange(reported_port_, port) != port && port_moved_) port_moved_();
 }
 
 bool ManagerListener::Attend(Caller& caller) {

@@ -20,8 +20,8 @@ public:
     // Before the start. Without a handler such clients are dropped.
     void SetClientHandler(ClientHandler handler) { serve_client_ = std::move(handler); }
 
-    // Before the start: told the port whenever the listener, made anew, holds another one than before (0 for none).
-    void SetPortHandler(std::function<void(uint16_t port)> handler) { port_moved_ = std::move(handler); }
+    // Before the start: told whenever the listener, made anew, holds another port than before, or none.
+    void SetPortHandler(std::function<void()> handler) { port_moved_ = std::move(handler); }
 
     bool CreateManagerListener();
     void StartManagerLink();
@@ -68,7 +68,7 @@ private:
 
     LinkContext& link_;
     ClientHandler serve_client_;
-    std::function<void(uint16_t port)> port_moved_;
+    std::function<void()> port_moved_;
     Wakeup recreate_;
 
     // The accept thread's own.

@@ -191,6 +191,33 @@ TEST_F(ListenerAndDriver, TheDriverOpensThePortThatTheListenerHolds) {
     EXPECT_TRUE(Eventually([&] { return OpenedPort() == kDefaultAgentTcpPort; }));
 }
 
+// The UDP link moves within a second of the request; a program may take the new port first.
+TEST_F(ListenerAndDriver, TheDriverOpensTheUdpPortThatTheLinkHolds) {
+    const auto opened = [&] {
+        return Field(Decoded(DecodeFwParams, driver.Call(kIoctlFwGetParams, {}, FwParams::kSize).value()))
+            .agent_udp_port;
+    };
+    Manager commander(host, kTcpPort);
+    commander.LogInAsCommander();
+    const auto move_to = [&](uint16_t port) {
+        FirewallProperties properties;
+        properties.settings.params.agent_udp_port = port;
+        return commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front();
+    };
+    uint16_t held = kDefaultAgentUdpPort;
+    UniqueFd other_program;
+    for (uint16_t port = 1601; !other_program && port < 1650; ++port) {
+        ASSERT_EQ(move_to(port), Reply::NeedMore);
+        other_program = OpenUdp({.port = port});
+        if (!other_program) held = port;  // the link was first
+    }
+    ASSERT_TRUE(other_program);
+    EXPECT_EQ(opened(), held);
+
+    EXPECT_EQ(move_to(1700), Reply::NeedMore);
+    EXPECT_TRUE(Eventually([&] { return opened() == 1700; }));
+}
+
 TEST_F(Login, TheSelfTestLeavesAWorkingListenerInUseAlone) {
     clock.Advance(300s);
     Manager watcher = Session(Role::Observer);
