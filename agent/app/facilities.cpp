@@ -14,6 +14,8 @@ FacilityList MakeFacilities(const AgentServices& agent, const AgentPorts& ports)
     facilities.push_back(std::make_unique<ArpFacility>(agent));
     auto firewall_facility = std::make_unique<FirewallFacility>(agent);
     Firewall& firewall = firewall_facility->Components();
+    ports.tcp.SetPortHandler([&firewall] { firewall.configuration.FollowAgentPorts(); });
+    ports.udp.SetPortHandler([&firewall] { firewall.configuration.FollowAgentPorts(); });
     facilities.push_back(std::move(firewall_facility));
     facilities.push_back(std::make_unique<NatFacility>(agent));
     facilities.push_back(std::make_unique<VpnFacility>(agent, ports.udp, firewall.installer, firewall.hooks));

@@ -18,8 +18,9 @@ public:
     std::atomic<AgentPhase> phase = AgentPhase::Starting;
     std::atomic<uint32_t> filter_address = 0;  // CurrentFilterAddress
     std::atomic<bool> trace_arp = false;       // the command "-r"
-    std::atomic<uint16_t> manager_port =
-        0;  // the TCP port that managers reach now, which may not be the configured one
+    // The ports that the agent holds now, which may not be the configured ones.
+    std::atomic<uint16_t> manager_port = 0;  // TCP
+    std::atomic<uint16_t> udp_port = 0;
 
     // Whether a facility in service rests on this one's agent side, respectively driver side.
     bool AgentServes(Facility facility) const {

@@ -5,7 +5,7 @@
 namespace quorvane::agent {
 namespace {
 
-enum FieldIndex { kStrategy = 2, kSettings, kParams, kMode, kHalfOpen };
+enum FieldIndex { kTempRulesCountedAt, kReserved, kStrategy, kSettings, kParams, kMode, kHalfOpen };
 enum ListIndex { kTempRules, kLimitedHosts, kMonitoredNetworks, kSpoofingNetworks };
 
 template <typename Record>
@@ -29,7 +29,8 @@ const ConfigLayout& FilterFileLayout() {
     static const ConfigLayout layout{
         .name = "Filter.ini",
         .temporary_name = "Filter.f$i",
-        // The first two are reserved.
+        // The first two are the writer's: the time up to which the temporary rules' minutes are counted, which earlier
+        // releases left 0 and do not read, and a reserved one.
         .field_sizes = {4, 10, StrategyIdentity::kSize, FirewallSettings::kSize, FwParams::kSize, sizeof(FilterMode),
                         HalfOpenSettings::kSize},
         .record_sizes = {TempRule::kSize, TrafficQuota::kSize, IpNetwork::kSize, IpNetwork::kSize},
@@ -40,11 +41,11 @@ const ConfigLayout& FilterFileLayout() {
 ConfigContents EncodeFilterFile(const FilterFile& file) {
     const FirewallState& state = file.state;
     return {
-        .fields = {Bytes(), Bytes(), Encoded(EncodeStrategyIdentity, state.strategy),
-                   Encoded(EncodeFirewallSettings, state.settings), Encoded(EncodeFwParams, state.params),
-                   ByteWriter().U16(static_cast<uint16_t>(state.mode)).Take(),
+        .fields = {ByteWriter().U32(file.temp_rules.counted_at).Take(), Bytes(),
+                   Encoded(EncodeStrategyIdentity, state.strategy), Encoded(EncodeFirewallSettings, state.settings),
+                   Encoded(EncodeFwParams, state.params), ByteWriter().U16(static_cast<uint16_t>(state.mode)).Take(),
                    Encoded(EncodeHalfOpenSettings, state.half_open)},
-        .lists = {EncodeEach(EncodeTempRule, file.temp_rules),
+        .lists = {EncodeEach(EncodeTempRule, file.temp_rules.rules),
                   EncodeEach(EncodeTrafficQuota, file.watch_lists.limited_hosts),
                   EncodeEach(EncodeIpNetwork, file.watch_lists.monitored_networks),
                   EncodeEach(EncodeIpNetwork, state.spoofing_networks)},
@@ -60,7 +61,8 @@ FilterFile DecodeFilterFile(const ConfigContents& contents) {
                   .mode = FilterMode{ByteReader(fields[kMode]).U16()},
                   .half_open = Field(Decoded(DecodeHalfOpenSettings, fields[kHalfOpen])),
                   .spoofing_networks = DecodeEach(DecodeIpNetwork, lists[kSpoofingNetworks], kMaxSpoofingNetworks)},
-        .temp_rules = DecodeEach(DecodeTempRule, lists[kTempRules], kMaxFwRules),
+        .temp_rules = {.rules = DecodeEach(DecodeTempRule, lists[kTempRules], kMaxFwRules),
+                       .counted_at = ByteReader(fields[kTempRulesCountedAt]).U32()},
         .watch_lists = {DecodeEach(DecodeTrafficQuota, lists[kLimitedHosts], kMaxLimitedHosts),
                         DecodeEach(DecodeIpNetwork, lists[kMonitoredNetworks], kMaxMonitoredNetworks)},
     };

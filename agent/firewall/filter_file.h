@@ -19,7 +19,7 @@ struct FirewallState {
 // What "Filter.ini" holds.
 struct FilterFile {
     FirewallState state;
-    std::vector<TempRule> temp_rules;
+    SavedTempRules temp_rules;
     WatchLists watch_lists;
 
     bool operator==(const FilterFile&) const = default;

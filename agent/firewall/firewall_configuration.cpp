@@ -21,11 +21,29 @@ bool FirewallConfiguration::SetSpoofNetworks(std::span<const IpNetwork> networks
            std::ranges::all_of(networks, [&](const IpNetwork& network) { return driver_.AddFwNetwork(network); });
 }
 
-bool FirewallConfiguration::SaveFilterConfiguration() {
-    return file_.WriteConfigFile([&] { return EncodeFilterFile({Get(), temp_rules_.Entries(), monitor_.Lists()}); });
+bool FirewallConfiguration::SendParams(FwParams params) {
+    const std::lock_guard sending(sending_mutex_);
+    return SendWithHeldPorts(params);
 }
 
-std::optional<std::vector<TempRule>> FirewallConfiguration::ReadFilterConfiguration() {
+bool FirewallConfiguration::FollowAgentPorts() {
+    const std::lock_guard sending(sending_mutex_);
+    return SendWithHeldPorts(Get().params);
+}
+
+bool FirewallConfiguration::SendWithHeldPorts(FwParams params) {
+    params.agent_tcp_port = services_.state.manager_port;
+    params.agent_udp_port = services_.state.udp_port;
+    if (!driver_.SetFwParams(params)) return false;
+    Change([&](FirewallState& state) { state.params = params; });
+    return true;
+}
+
+bool FirewallConfiguration::SaveFilterConfiguration() {
+    return file_.WriteConfigFile([&] { return EncodeFilterFile({Get(), temp_rules_.Saved(), monitor_.Lists()}); });
+}
+
+std::optional<SavedTempRules> FirewallConfiguration::ReadFilterConfiguration() {
     FilterFile saved;
     const bool read = file_.ReadConfigFile([&](const ConfigContents& contents) {
         saved = DecodeFilterFile(contents);

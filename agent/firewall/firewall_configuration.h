@@ -26,10 +26,16 @@ public:
     // In the order in which they were given. False when the driver refuses one.
     bool SetSpoofNetworks(std::span<const IpNetwork> networks);
 
+    // The driver lets the outside reach the agent's ports past every rule, so it is given the ports that the agent
+    // holds at the time, never the configured ones that it may not have taken yet. One sending at a time, so that the
+    // last one sent has the ports last taken.
+    bool SendParams(FwParams params);
+    bool FollowAgentPorts();  // the parameters in force
+
     bool SaveFilterConfiguration();
 
     // Puts all in force but the temporary rules, which it returns: they must wait for the strategy.
-    std::optional<std::vector<TempRule>> ReadFilterConfiguration();
+    std::optional<SavedTempRules> ReadFilterConfiguration();
 
 private:
     const AgentServices& services_;
@@ -40,6 +46,9 @@ private:
 
     mutable std::mutex mutex_;
     FirewallState state_;
+    std::mutex sending_mutex_;
+
+    bool SendWithHeldPorts(FwParams params);
 };
 
 }  // namespace quorvane::agent

@@ -57,7 +57,7 @@ bool FirewallFacility::StartFirewall() {
 
 void FirewallFacility::LoadFirewallAtStart() {
     FirewallConfiguration& configuration = firewall_.configuration;
-    const std::optional<std::vector<TempRule>> temp_rules = configuration.ReadFilterConfiguration();
+    const std::optional<SavedTempRules> temp_rules = configuration.ReadFilterConfiguration();
     saved_file_read_ = true;
     if (temp_rules) {
         firewall_.driver.SetFwProperties(configuration.Get().half_open);
@@ -66,14 +66,10 @@ void FirewallFacility::LoadFirewallAtStart() {
         configuration.SaveFilterConfiguration();
     }
 
-    const MainSettings main = firewall_.services.configuration.Get();
-    configuration.Change([&](FirewallState& state) {
-        state.params.filter_address = firewall_.services.state.filter_address;
-        state.params.agent_tcp_port = main.tcp_port;
-        state.params.agent_udp_port = main.udp_port;
-    });
+    configuration.Change(
+        [&](FirewallState& state) { state.params.filter_address = firewall_.services.state.filter_address; });
     // Before the rules, which must not work for a moment without their anti-spoofing check.
-    firewall_.driver.SetFwParams(configuration.Get().params);
+    configuration.FollowAgentPorts();
 
     if (!StrategyInForce().name.empty()) {
         const bool loaded = firewall_.installer.LoadCrFwStrategy();

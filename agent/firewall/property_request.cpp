@@ -42,16 +42,16 @@ bool HasUsablePorts(const PropertyMessage& message) {
     return params.agent_tcp_port != 0 && params.agent_udp_port != 0;
 }
 
-// The driver exempts changed ports at once. One that another program holds would let the outside reach that program
-// past the rules, and the UDP link, which moves at once, would stay where it was and stop: such a port is refused
-// before anything changes. The ports that the agent holds itself are its own to keep.
+// A port that another program holds is one that the agent cannot move to: the UDP link, which moves at once, would
+// stay where it was while the commander is told it succeeded. Such a port is refused before anything changes. The
+// ports that the agent holds itself are its own to keep.
 bool CanTakePorts(const AgentServices& services, const FwParams& params) {
     const MainSettings configured = services.configuration.Get();
     const uint16_t tcp = params.agent_tcp_port;
     const uint16_t udp = params.agent_udp_port;
     const bool tcp_free =
         tcp == configured.tcp_port || tcp == services.state.manager_port || bool(ListenTcp({.port = tcp}));
-    return tcp_free && (udp == configured.udp_port || bool(OpenUdp({.port = udp})));
+    return tcp_free && (udp == configured.udp_port || udp == services.state.udp_port || bool(OpenUdp({.port = udp})));
 }
 
 bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
@@ -62,10 +62,10 @@ bool ApplyGeneral(Firewall& firewall, const FirewallProperties& properties) {
         settings.tcp_port = params.agent_tcp_port;
         settings.udp_port = params.agent_udp_port;
     });
-    if (!ports_saved || !firewall.driver.SetFwParams(params)) return false;
+    // The listener and the UDP link take the new ports when they move, and the driver learns of them then.
+    if (!ports_saved || !firewall.configuration.SendParams(params)) return false;
     firewall.configuration.Change([&](FirewallState& state) {
         state.settings = properties.settings.firewall;
-        state.params = params;
         state.half_open = properties.half_open;
     });
     firewall.driver.SetNatAgentPorts(params.agent_tcp_port, params.agent_udp_port);  // there may be no NAT

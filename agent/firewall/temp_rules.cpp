@@ -11,6 +11,7 @@ namespace quorvane::agent {
 namespace {
 
 constexpr uint16_t kMinutesLeftAtInvitation = 2;
+constexpr std::time_t kSecondsBetweenPasses = 60;
 constexpr size_t kUserNameSize = 32;
 constexpr size_t kGrantReserved = 6;
 constexpr size_t kReportedNameLength = 9;
@@ -107,12 +108,11 @@ std::vector<UserGrant> TempRules::AgeTempRules() {
     // Every rule has a minute less to live.
     SavedIf([&] {
         const bool any = !rules_.empty();
+        counted_at_ = services_.clock.Now() - seconds_behind_;
         rules_.remove_if([&](TempRule& held) {
             if (held.grant && held.minutes_left == kMinutesLeftAtInvitation) ending.push_back(*held.grant);
             if (held.minutes_left-- > 0) return false;
-            const LogId event =
-                held.kind == TempRuleKind::Blocking ? LogId::DisablingRuleRemoved : LogId::TempRuleExpired;
-            services_.log.WriteLogEvent(RuleEvent(event, held.rule));
+            ReportEnd(held);
             driver_.RemoveFwTempRule(held.id);
             return true;
         });
@@ -130,6 +130,11 @@ void TempRules::RemoveUserRules(uint32_t address) {
             return true;
         }) != 0;
     });
+}
+
+void TempRules::ReportEnd(const TempRule& held) const {
+    const LogId event = held.kind == TempRuleKind::Blocking ? LogId::DisablingRuleRemoved : LogId::TempRuleExpired;
+    services_.log.WriteLogEvent(RuleEvent(event, held.rule));
 }
 
 void TempRules::ReportLogOut(const UserGrant& grant) const {
@@ -171,11 +176,36 @@ std::vector<TempRule> TempRules::Entries() const {
     return {rules_.begin(), rules_.end()};
 }
 
-void TempRules::Restore(const std::vector<TempRule>& saved) {
+SavedTempRules TempRules::Saved() const {
+    const std::lock_guard lock(mutex_);
+    return {{rules_.begin(), rules_.end()}, static_cast<uint32_t>(counted_at_)};
+}
+
+// A clock that was set back since takes no time from a rule, and gives it none. The seconds short of a pass are
+// carried, so that an agent that keeps crashing still ages its rules.
+std::time_t TempRules::PassesMissedSince(std::time_t counted_at) {
+    const std::time_t now = services_.clock.Now();
+    const std::time_t down = counted_at != 0 && now > counted_at ? now - counted_at : 0;
+    seconds_behind_ = down % kSecondsBetweenPasses;
+    counted_at_ = now - seconds_behind_;
+    return down / kSecondsBetweenPasses;
+}
+
+void TempRules::Restore(const SavedTempRules& saved) {
     SavedIf([&] {
         for (const FwRuleImage& left_over : Field(driver_.ReadFwTempRules())) driver_.RemoveFwTempRule(left_over.id);
         rules_.clear();
-        for (auto oldest = saved.rbegin(); oldest != saved.rend(); ++oldest) Add(*oldest);
+        const std::time_t missed = PassesMissedSince(saved.counted_at);
+        for (auto oldest = saved.rules.rbegin(); oldest != saved.rules.rend(); ++oldest) {
+            // The pass that finds a rule with no minute left ends it.
+            if (missed > oldest->minutes_left) {
+                ReportEnd(*oldest);
+                continue;
+            }
+            TempRule rule = *oldest;
+            rule.minutes_left -= static_cast<uint16_t>(missed);
+            Add(std::move(rule));
+        }
         return true;
     });
 }

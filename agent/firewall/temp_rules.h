@@ -43,10 +43,20 @@ struct TempRule {
 void EncodeTempRule(ByteWriter& out, const TempRule& rule);
 std::optional<TempRule> DecodeTempRule(ByteReader& in);
 
+// The list as it is saved. Its minutes left are counted up to `counted_at` (seconds since 1970), which is 0 when an
+// earlier release saved it.
+struct SavedTempRules {
+    std::vector<TempRule> rules;  // newest first
+    uint32_t counted_at = 0;
+
+    bool operator==(const SavedTempRules&) const = default;
+};
+
 // The rules that are in the driver for a limited time. Any thread may use it.
 class TempRules {
 public:
-    TempRules(const AgentServices& services, const DriverLink& driver) : services_(services), driver_(driver) {}
+    TempRules(const AgentServices& services, const DriverLink& driver)
+        : services_(services), driver_(driver), counted_at_(services.clock.Now()) {}
 
     // False when the driver refuses the rule. A lifetime of n minutes ends at the (n + 2)-th minute pass.
     bool AddTempRule(const AgentRule& rule, uint16_t minutes);
@@ -64,11 +74,13 @@ public:
     // Empties the driver's whole rule table, and this list with it: the driver gives the same ids again.
     bool ClearRuleTable();
 
-    // As they are saved: newest first.
+    // Newest first.
     std::vector<TempRule> Entries() const;
+    SavedTempRules Saved() const;
 
-    // Puts saved rules into the driver in place of any that an earlier run of the agent left there.
-    void Restore(const std::vector<TempRule>& saved);
+    // Puts saved rules into the driver in place of any that an earlier run of the agent left there. The minute passes
+    // that fell while the agent was down are counted, and a rule whose time ran out meanwhile ends.
+    void Restore(const SavedTempRules& saved);
 
     // Called after each change, so that a block outlives a crash with what is left of its lifetime. Set before the
     // list is used.
@@ -79,11 +91,18 @@ private:
     // Runs `change` under the lock; when it tells of a change, calls the saver after the lock is given up.
     bool SavedIf(const std::function<bool()>& change);
     void ReportLogOut(const UserGrant& grant) const;
+    void ReportEnd(const TempRule& held) const;
+    // How many minute passes the agent missed since the saved list was counted.
+    std::time_t PassesMissedSince(std::time_t counted_at);
 
     const AgentServices& services_;
     const DriverLink& driver_;
     mutable std::mutex mutex_;
     std::list<TempRule> rules_;
+    // The time of the last minute pass, as it would have come had the agent never been down: the passes of this run
+    // come `seconds_behind_` later.
+    std::time_t counted_at_;
+    std::time_t seconds_behind_ = 0;
     std::function<void()> changed_;
 };
 

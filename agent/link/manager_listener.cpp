@@ -45,6 +45,8 @@ bool ManagerListener::CreateManagerListener() {
 void ManagerListener::StartManagerLink() {
     // Restarting the agent is the way out of a forgotten password.
     link_.agent.configuration.Change([](MainSettings& settings) { settings.commander_password.clear(); });
+    // The facilities start on this port.
+    reported_port_ = link_.agent.state.manager_port;
     accept_thread_ = std::jthread(&ManagerListener::ManagerAcceptThread, this);
 }
 
@@ -97,8 +99,18 @@ void ManagerListener::ListenAnew() {
     recreate_.Clear();
     listener_.Reset();
     CloseAllSessions();
-    while (!CreateManagerListener() && link_.agent.state.Pause(kRetryPause)) {
+    for (;;) {
+        const bool listening = CreateManagerListener();
+        ReportPort();
+        if (listening || !link_.agent.state.Pause(kRetryPause)) return;
     }
+}
+
+// The driver lets the outside reach this port past every rule. Left on a port that the listener gave up, or on one
+// it could not take, it would let the outside reach whichever program holds that port.
+void ManagerListener::ReportPort() {
+    const uint16_t port = link_.agent.state.manager_port;
+    if (std::exchange(reported_port_, port) != port && port_moved_) port_moved_();
 }
 
 bool ManagerListener::Attend(Caller& caller) {

@@ -20,6 +20,9 @@ public:
     // Before the start. Without a handler such clients are dropped.
     void SetClientHandler(ClientHandler handler) { serve_client_ = std::move(handler); }
 
+    // Before the start: told whenever the listener, made anew, holds another port than before, or none.
+    void SetPortHandler(std::function<void()> handler) { port_moved_ = std::move(handler); }
+
     bool CreateManagerListener();
     void StartManagerLink();
 
@@ -49,6 +52,7 @@ private:
     void WaitForCallers() const;
     void AcceptCaller();
     void ListenAnew();
+    void ReportPort();
 
     // These return true when they are done with the caller.
     bool Attend(Caller& caller);
@@ -64,10 +68,12 @@ private:
 
     LinkContext& link_;
     ClientHandler serve_client_;
+    std::function<void()> port_moved_;
     Wakeup recreate_;
 
     // The accept thread's own.
     UniqueFd listener_;
+    uint16_t reported_port_ = 0;
     std::list<Caller> callers_;
     std::array<SessionThread, kSlotCount> session_threads_;
 

@@ -19,6 +19,7 @@ bool UdpLink::Start() {
     socket_ =
         OpenAgentPort(agent_.configuration, AgentPort::Udp, [](uint16_t port) { return OpenUdp({.port = port}); });
     port_ = agent_.configuration.Get().udp_port;
+    agent_.state.udp_port = socket_ ? port_ : 0;
     if (!socket_) {
         PrintInfo("UDP-socket not initialized");
         return false;
@@ -54,14 +55,20 @@ void UdpLink::UDP_Communication() {
     }
 }
 
-// A manager can move the port, and from then on the driver exempts only the new one.
+// A manager can move the port. The driver exempts the port that the link holds, and learns of the move: a port that
+// another program took first stays that program's, and unreachable from outside.
 void UdpLink::FollowConfiguredPort() {
     const uint16_t port = agent_.configuration.Get().udp_port;
     if (std::exchange(port_, port) == port) return;
     UniqueFd socket = OpenUdp({.port = port});
     PrintInfo(socket ? "UDP-socket refreshed" : "UDP-socket not refreshed");
-    const std::lock_guard lock(mutex_);
-    if (socket) socket_ = std::move(socket);
+    if (!socket) return;
+    {
+        const std::lock_guard lock(mutex_);
+        socket_ = std::move(socket);
+    }
+    agent_.state.udp_port = port;
+    if (port_moved_) port_moved_();
 }
 
 void UdpLink::Dispatch(ByteView datagram, Endpoint sender) {

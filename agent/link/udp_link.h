@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -23,6 +24,9 @@ public:
     bool Start();
     void Stop();  // once the agent no longer runs; no receiver is called afterwards
 
+    // Before the start: told whenever the link has moved to another port.
+    void SetPortHandler(std::function<void()> handler) { port_moved_ = std::move(handler); }
+
     // For the datagrams with this control-message code. False when sixteen are registered.
     bool RegisterUdpReceiver(uint32_t code, ReceiverTable::Receiver receiver) {
         return receivers_.Register(code, std::move(receiver));
@@ -38,8 +42,9 @@ private:
 
     const AgentServices agent_;
     std::mutex mutex_;
-    UniqueFd socket_;  // replaced only by the link's thread, under the mutex
-    uint16_t port_ = 0;
+    UniqueFd socket_;    // replaced only by the link's thread, under the mutex
+    uint16_t port_ = 0;  // the configured one that the link last followed
+    std::function<void()> port_moved_;
     ReceiverTable receivers_;
     std::jthread thread_;
 };

@@ -16,8 +16,11 @@ public:
 
     void Advance(Milliseconds time) { elapsed_ += time.count(); }
 
+    // As when the system's time is set, which the uptime does not follow.
+    void MoveWallClock(std::chrono::seconds change) { start_ += change.count(); }
+
 private:
-    std::time_t start_;
+    std::atomic<std::time_t> start_;
     std::atomic<int64_t> elapsed_ = 0;
 };
 

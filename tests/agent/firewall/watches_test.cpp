@@ -80,6 +80,34 @@ TEST_F(Watches, ATemporaryRuleEndsAtItsThirdMinutePassAlsoAcrossARestart) {
     EXPECT_THAT(TakeLogIds(), ElementsAre(29, 35));
 }
 
+// The time that the agent is down counts against a rule's lifetime, however often it crashes; a clock set back gives
+// no rule more time.
+TEST_F(Watches, ATemporaryRuleAgesWhileTheAgentIsDown) {
+    const auto crash = [&](std::chrono::seconds down) {
+        clock.Advance(down);
+        Restart();
+        facility->SaveConfiguration();  // as the saver does once the list is restored
+    };
+    firewall().temp_rules.BlockHost(kServer, 10, kProtocolTcp);
+    facility->SaveConfiguration();
+    TakeLog();
+    // Twelve minute passes would have ended it.
+    for (int crashes = 0; crashes < 14; ++crashes) crash(50s);
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(1)) << "after 700 seconds";
+    crash(50s);
+    EXPECT_THAT(TempRulesInDriver(), IsEmpty()) << "after 750 seconds";
+    EXPECT_THAT(TakeLogIds(), ElementsAre(21));
+
+    firewall().temp_rules.BlockHost(kServer, 3, kProtocolTcp);
+    facility->SaveConfiguration();
+    clock.MoveWallClock(-1h);
+    crash(0s);
+    PassMinutes(4);
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(1));
+    PassMinutes(1);
+    EXPECT_THAT(TempRulesInDriver(), IsEmpty());
+}
+
 TEST_F(Watches, AUsersRulesAreAnnouncedBeforeTheyEndAndGoAtLogOut) {
     const UserGrant grant{kServer, kActionAlert | kActionLog, 1599, 42, "a-long-user-name"};
     const AgentRule rule{.source = RuleAddresses::Host(kServer), .action = kActionPass};

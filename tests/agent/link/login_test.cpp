@@ -1,7 +1,15 @@
 // Who gets a session, and how long it lasts.
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "common/install_directory.h"
 #include "platform/socket.h"
+#include "protocol/device_control.h"
+#include "protocol/property_messages.h"
+#include "protocol/record_codec.h"
 #include "tests/agent/link/running_agent.h"
+#include "tests/support/driver/local_driver.h"
 #include "tests/support/eventually.h"
 
 namespace quorvane::agent {
@@ -133,6 +141,81 @@ TEST_F(Login, TheSelfTestMovesTheListenerToANewPort) {
     EXPECT_EQ(Manager(host, moved).LogIn(Role::Observer).code, Reply::Ok);
     EXPECT_TRUE(old_session.WaitForHangUp());
     EXPECT_FALSE(ConnectTcp(kTcpPort, 1s));
+}
+
+// The agent with its firewall, on the driver logic.
+struct FirewallDriver {
+    test::LocalDriver driver{MaskOf(Facility::Firewall)};
+};
+
+class ListenerAndDriver : public FirewallDriver, public RunningAgent {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(DriverParametersKey().Set(kInstallSetValue, MaskOf(Facility::Firewall)));
+        driver.Listen();
+        RunningAgent::SetUp();
+    }
+
+    // The agent's TCP port, which the driver lets the outside reach past every rule.
+    uint16_t OpenedPort() {
+        return Field(Decoded(DecodeFwParams, driver.Call(kIoctlFwGetParams, {}, FwParams::kSize).value()))
+            .agent_tcp_port;
+    }
+
+    Reply MoveTo(uint16_t port, Endpoint listener) {
+        Manager commander(host, listener);
+        commander.LogInAsCommander();
+        FirewallProperties properties;
+        properties.settings.params.agent_tcp_port = port;
+        return commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front();
+    }
+};
+
+// Another program may take a port that the agent does not hold, and the outside would reach it.
+TEST_F(ListenerAndDriver, TheDriverOpensThePortThatTheListenerHolds) {
+    EXPECT_EQ(OpenedPort(), kDefaultAgentTcpPort);
+    EXPECT_EQ(MoveTo(1600, kTcpPort), Reply::NeedMore);
+    EXPECT_EQ(OpenedPort(), kDefaultAgentTcpPort) << "before the listener moves";
+    clock.Advance(600s);
+    const Endpoint moved{kLoopbackAddress, 1600};
+    ASSERT_TRUE(Eventually([&] { return bool(ConnectTcp(moved, 1s)); }));
+    EXPECT_TRUE(Eventually([&] { return OpenedPort() == 1600; }));
+
+    EXPECT_EQ(MoveTo(1700, moved), Reply::NeedMore);
+    // Another program binds it before it listens, so that the self-test's call is refused at once.
+    const UniqueFd other_program(socket(AF_INET, SOCK_STREAM, 0));
+    const sockaddr_in taken{.sin_family = AF_INET, .sin_port = htons(1700), .sin_addr = {}, .sin_zero = {}};
+    ASSERT_EQ(bind(other_program.Get(), reinterpret_cast<const sockaddr*>(&taken), sizeof taken), 0);
+    clock.Advance(600s);
+    ASSERT_TRUE(Eventually([&] { return bool(ConnectTcp(kTcpPort, 1s)); })) << "back on the default port";
+    EXPECT_TRUE(Eventually([&] { return OpenedPort() == kDefaultAgentTcpPort; }));
+}
+
+// The UDP link moves within a second of the request; a program may take the new port first.
+TEST_F(ListenerAndDriver, TheDriverOpensTheUdpPortThatTheLinkHolds) {
+    const auto opened = [&] {
+        return Field(Decoded(DecodeFwParams, driver.Call(kIoctlFwGetParams, {}, FwParams::kSize).value()))
+            .agent_udp_port;
+    };
+    Manager commander(host, kTcpPort);
+    commander.LogInAsCommander();
+    const auto move_to = [&](uint16_t port) {
+        FirewallProperties properties;
+        properties.settings.params.agent_udp_port = port;
+        return commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front();
+    };
+    uint16_t held = kDefaultAgentUdpPort;
+    UniqueFd other_program;
+    for (uint16_t port = 1601; !other_program && port < 1650; ++port) {
+        ASSERT_EQ(move_to(port), Reply::NeedMore);
+        other_program = OpenUdp({.port = port});
+        if (!other_program) held = port;  // the link was first
+    }
+    ASSERT_TRUE(other_program);
+    EXPECT_EQ(opened(), held);
+
+    EXPECT_EQ(move_to(1700), Reply::NeedMore);
+    EXPECT_TRUE(Eventually([&] { return opened() == 1700; }));
 }
 
 TEST_F(Login, TheSelfTestLeavesAWorkingListenerInUseAlone) {

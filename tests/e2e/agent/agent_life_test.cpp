@@ -124,6 +124,11 @@ TEST(AgentWithItsDriver, KeepsAPortThatAConsoleCanFind) {
         properties.settings.params.agent_tcp_port = 1600;
         EXPECT_EQ(commander.AskInParts(Request::LoadFwProperties, EncodePropertyMessages(properties)).front(),
                   Reply::NeedMore);
+        // The agent listens there from its next start. Until then the way in stays where it listens, and a program
+        // that takes the new port meanwhile is not reached from outside.
+        const EchoServer early_taker(site.gateway, 1600);
+        EXPECT_TRUE(TcpIsDropped(site.outside, {Site::kGatewayOutside, 1600}));
+        EXPECT_FALSE(TcpIsDropped(site.outside, {Site::kGatewayOutside, kDefaultAgentTcpPort}));
     }
 
     // A port that is taken at the next start leaves the agent on the one that consoles know.
@@ -131,6 +136,7 @@ TEST(AgentWithItsDriver, KeepsAPortThatAConsoleCanFind) {
     ASSERT_TRUE(taken);
     gateway.RestartAgent();
     EXPECT_NO_THROW(gateway.Commander());
+    EXPECT_TRUE(TcpIsDropped(site.outside, {Site::kGatewayOutside, 1600}));
     const ScopedEnv installation = gateway.Enter();
     EXPECT_THAT(AsText(ReadFile(SystemLogFile()).value_or(Bytes())),
                 HasSubstr("The agent's TCP port 1600 cannot be used; it uses port 1500."));

@@ -32,6 +32,9 @@ AgentRig::AgentRig(FacilityMask facilities) : clock(StartTime()), driver(facilit
         throw std::runtime_error("cannot set up the agent's surroundings");
     }
     state.active_facilities = facilities;
+    // As if the agent held its ports.
+    state.manager_port = kDefaultAgentTcpPort;
+    state.udp_port = kDefaultAgentUdpPort;
     alerts.StartAlertSender([this](const AlertRecord& alert) {
         const std::lock_guard lock(mutex_);
         raised_.push_back(alert);
