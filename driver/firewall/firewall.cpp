@@ -39,7 +39,8 @@ bool Firewall::HasRoomForFrame() const {
 }
 
 Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
-    if (frame.info.IsAgentTraffic()) return Verdict::Pass;
+    // No strategy locks the administrator out, but a forged source is no administrator: it goes on to be refused.
+    if (frame.info.IsAgentTraffic() && ComesFromItsSide(frame.info)) return Verdict::Pass;
     if (mode_ == FilterMode::Suspended) return Verdict::Drop;
     // Another facility may have brought these hooks into the chains.
     if (!Includes(state_.installed, Facility::Firewall)) return Verdict::Pass;

@@ -256,6 +256,11 @@ TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
     host.routes->push_back({kAnyAddress, 0, true});
     driver.SetHostAddresses(host);
     Expect(driver, {In(Tcp({far, 80}, kClient)).Passes(), In(Tcp({kInside, 22}, kServer)).IsDropped()});
+
+    // The agent's own port, which no rule closes, is no way round it either.
+    const Endpoint agent{kGateway, FwParams{}.agent_udp_port};
+    Expect(driver, {In(Udp({kInside, 5000}, agent)).IsDropped(), In(Udp({far, 5000}, agent)).Passes()});
+    EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSpoofed);
 }
 
 TEST(Firewall, RefusesFramesWhileNobodyReadsItsEvents) {
