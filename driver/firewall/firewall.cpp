@@ -78,7 +78,8 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
     record.action = ApplyEncryption(frame, entry->record);
     // First, so that the rules made for the frame do not take its place.
     dynamic_rules_.FwRefreshTimer(*entry);
-    if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
+    if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination) &&
+        !ReturnsToCard(frame.info)) {
         dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
     }
 }
@@ -119,6 +120,13 @@ bool Firewall::FwIsSpoofed(const FrameInfo& info) const {
 
 bool Firewall::ComesFromItsSide(const FrameInfo& info) {
     return info.direction != Direction::Inbound || ingress_.MayComeFromCard(state_.host, info.source, info.destination);
+}
+
+// A frame that came in from the card and goes back out of it may pass, but opens nothing: its answers would come to a
+// source that only the routes of the moment put outside. While an inside card is down, its network is routed out of
+// the card; once the card is up, a rule for that network's answers would lead in.
+bool Firewall::ReturnsToCard(const FrameInfo& info) {
+    return info.direction == Direction::Outbound && ingress_.ReturnsToCard(state_.host, info.source);
 }
 
 void Firewall::FwTenSecondWork() {

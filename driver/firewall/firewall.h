@@ -39,6 +39,7 @@ private:
     uint16_t ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const;
     bool FwIsSpoofed(const FrameInfo& info) const;
     bool ComesFromItsSide(const FrameInfo& info);
+    bool ReturnsToCard(const FrameInfo& info);
     void ReadTimeOfDay();
 
     // The control functions, in firewall_control.cpp.

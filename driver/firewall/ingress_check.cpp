@@ -16,6 +16,14 @@ bool IngressCheck::MayComeFromCard(const HostAddresses& host, uint32_t source, u
     if (!host.routes) return true;
     // A host that looks for its address has none yet.
     if (source == kAnyAddress) return destination == kLimitedBroadcast;
+    return RememberedOutOfCard(host, source);
+}
+
+bool IngressCheck::ReturnsToCard(const HostAddresses& host, uint32_t source) {
+    return host.routes && source != kAnyAddress && RememberedOutOfCard(host, source);
+}
+
+bool IngressCheck::RememberedOutOfCard(const HostAddresses& host, uint32_t source) {
     Memo& memo = memos_[HashOf(source) % memos_.size()];
     if (memo.source != source || memo.edition != host.edition) {
         memo = {source, host.edition, RoutedOutOfCard(*host.routes, source)};

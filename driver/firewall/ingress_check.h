@@ -12,6 +12,8 @@ namespace quorvane::driver {
 class IngressCheck {
 public:
     bool MayComeFromCard(const HostAddresses& host, uint32_t source, uint32_t destination);
+    // Of a frame that goes out of the card: one from such a source came in from it and is on its way back.
+    bool ReturnsToCard(const HostAddresses& host, uint32_t source);
 
 private:
     struct Memo {
@@ -20,6 +22,7 @@ private:
         bool routed_out_of_card = false;
     };
 
+    bool RememberedOutOfCard(const HostAddresses& host, uint32_t source);
     static bool RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t source);
 
     std::array<Memo, 1024> memos_{};

@@ -263,6 +263,23 @@ TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
     EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSpoofed);
 }
 
+// While an inside card is down its network is routed out of the card, so a frame forged with an inside source
+// comes in and goes back out; the way back for its answers would lead in once the card is up.
+TEST(Firewall, OpensNothingForAFrameThatGoesBackOutOfTheCard) {
+    LocalDriver driver;
+    driver.AddRule(kInsideToAnywhere);
+    driver::HostAddresses host{.hardware = kGatewayMac, .on_card = kGateway, .all = {kGateway, Ipv4(10, 0, 0, 1)}};
+    host.routes = {{kGateway, 0xFFFFFFFF, false}, {Ipv4(10, 0, 0, 1), 0xFFFFFFFF, false}, {kAnyAddress, 0, true}};
+    driver.SetHostAddresses(host);
+    const Endpoint forger{Ipv4(192, 0, 2, 10), 7}, gateway_inside{Ipv4(10, 0, 0, 1), 5000};
+    Expect(driver, {In(Udp(kClient, forger)).Passes(), Out(Udp(kClient, forger)).Passes(),
+                    Out(Udp(gateway_inside, forger)).Passes()});
+
+    host.routes->insert(host.routes->end() - 1, {Ipv4(10, 0, 0, 0), 0xFFFFFF00, false});
+    driver.SetHostAddresses(host);
+    Expect(driver, {In(Udp(forger, kClient)).IsDropped(), In(Udp(forger, gateway_inside)).Passes()});
+}
+
 TEST(Firewall, RefusesFramesWhileNobodyReadsItsEvents) {
     LocalDriver driver;
     driver.AddRule(kPassAll);

@@ -193,6 +193,22 @@ TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
     }
 }
 
+// While the inside card is down, its network is routed out of the card like any other, and a forged frame from it
+// goes back out. Its answers must not find a way in once the card is up.
+TEST_F(DriverOnCard, OpensNoWayInWhileAnInsideCardIsDown) {
+    const Endpoint forger{Ipv4(192, 0, 2, 10), 7};
+    outside.Must("ip address add 192.0.2.10/24 dev eth0");
+    const EchoServer dns(inside, 53);
+    gateway.Must("ip route add default via 192.0.2.9");
+    Protect().AddRule(kInsideToAnywhere);
+    gateway.Must("ip link set eth0 down");
+    SendFromOutside(Udp({kInside, 53}, forger));
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.examined >= 1; }));
+    gateway.Must("ip link set eth0 up");
+    ASSERT_TRUE(Pings(inside, kOutside)) << "the inside is back";
+    EXPECT_FALSE(UdpEchoes(outside, {kInside, 53}, 100, forger, kToBeRefused));
+}
+
 // Forged sources fill the rule table with the answers of a public server; the inside's own answers must find room.
 TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
     const EchoServer shell(inside, 22), web(outside, 80);
