@@ -78,8 +78,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
     record.action = ApplyEncryption(frame, entry->record);
     // First, so that the rules made for the frame do not take its place.
     dynamic_rules_.FwRefreshTimer(*entry);
-    if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination) &&
-        !ReturnsToCard(frame.info)) {
+    if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
         dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
     }
 }
@@ -122,11 +121,17 @@ bool Firewall::ComesFromItsSide(const FrameInfo& info) {
     return info.direction != Direction::Inbound || ingress_.MayComeFromCard(state_.host, info.source, info.destination);
 }
 
-// A frame that came in from the card and goes back out of it may pass, but opens nothing: its answers would come to a
-// source that only the routes of the moment put outside. While an inside card is down, its network is routed out of
-// the card; once the card is up, a rule for that network's answers would lead in.
-bool Firewall::ReturnsToCard(const FrameInfo& info) {
-    return info.direction == Direction::Outbound && ingress_.ReturnsToCard(state_.host, info.source);
+// A dynamic rule that admits frames from the card leads to the address whose frame made it. While an inside card is
+// down its network is routed out of the card, so a frame forged from it comes in, goes back out and makes such a
+// rule; once the card is up the rule would lead in. It ends when the routes bring its address inside.
+void Firewall::FollowRoutes(const HostAddresses& before) {
+    if (!before.routes || !state_.host.routes) return;
+    const auto brought_inside = [&](uint32_t address) {
+        return IngressCheck::RoutedOutOfCard(*before.routes, address) &&
+               !IngressCheck::RoutedOutOfCard(*state_.host.routes, address);
+    };
+    dynamic_rules_.Withdraw(
+        [&](const RuleEntry& entry) { return !entry.outward && brought_inside(entry.record.rule.destination.low); });
 }
 
 void Firewall::FwTenSecondWork() {

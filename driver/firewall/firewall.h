@@ -26,6 +26,9 @@ public:
 
     bool HasEvents() const { return !events_.Empty(); }
 
+    // Called once the host's routes have been replaced by a new reading.
+    void FollowRoutes(const HostAddresses& before);
+
     // Whether all that one more frame can give rise to would be reported.
     bool HasRoomForFrame() const;
 
@@ -39,7 +42,6 @@ private:
     uint16_t ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const;
     bool FwIsSpoofed(const FrameInfo& info) const;
     bool ComesFromItsSide(const FrameInfo& info);
-    bool ReturnsToCard(const FrameInfo& info);
     void ReadTimeOfDay();
 
     // The control functions, in firewall_control.cpp.

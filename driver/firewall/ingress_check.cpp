@@ -16,14 +16,6 @@ bool IngressCheck::MayComeFromCard(const HostAddresses& host, uint32_t source, u
     if (!host.routes) return true;
     // A host that looks for its address has none yet.
     if (source == kAnyAddress) return destination == kLimitedBroadcast;
-    return RememberedOutOfCard(host, source);
-}
-
-bool IngressCheck::ReturnsToCard(const HostAddresses& host, uint32_t source) {
-    return host.routes && source != kAnyAddress && RememberedOutOfCard(host, source);
-}
-
-bool IngressCheck::RememberedOutOfCard(const HostAddresses& host, uint32_t source) {
     Memo& memo = memos_[HashOf(source) % memos_.size()];
     if (memo.source != source || memo.edition != host.edition) {
         memo = {source, host.edition, RoutedOutOfCard(*host.routes, source)};
@@ -31,9 +23,9 @@ bool IngressCheck::RememberedOutOfCard(const HostAddresses& host, uint32_t sourc
     return memo.routed_out_of_card;
 }
 
-bool IngressCheck::RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t source) {
+bool IngressCheck::RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t address) {
     const auto route =
-        std::ranges::find_if(routes, [&](const HostRoute& candidate) { return candidate.Contains(source); });
+        std::ranges::find_if(routes, [&](const HostRoute& candidate) { return candidate.Contains(address); });
     return route != routes.end() && route->out_of_card;
 }
 

@@ -12,8 +12,9 @@ namespace quorvane::driver {
 class IngressCheck {
 public:
     bool MayComeFromCard(const HostAddresses& host, uint32_t source, uint32_t destination);
-    // Of a frame that goes out of the card: one from such a source came in from it and is on its way back.
-    bool ReturnsToCard(const HostAddresses& host, uint32_t source);
+
+    // Where the first route that contains the address leads; nowhere without one.
+    static bool RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t address);
 
 private:
     struct Memo {
@@ -21,9 +22,6 @@ private:
         uint32_t edition = 0;  // of the host's routes; 0 for none
         bool routed_out_of_card = false;
     };
-
-    bool RememberedOutOfCard(const HostAddresses& host, uint32_t source);
-    static bool RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t source);
 
     std::array<Memo, 1024> memos_{};
 };

@@ -265,7 +265,7 @@ TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
 
 // While an inside card is down its network is routed out of the card, so a frame forged with an inside source
 // comes in and goes back out; the way back for its answers would lead in once the card is up.
-TEST(Firewall, OpensNothingForAFrameThatGoesBackOutOfTheCard) {
+TEST(Firewall, EndsTheWayBackToAnAddressThatTheRoutesBringInside) {
     LocalDriver driver;
     driver.AddRule(kInsideToAnywhere);
     driver::HostAddresses host{.hardware = kGatewayMac, .on_card = kGateway, .all = {kGateway, Ipv4(10, 0, 0, 1)}};
