@@ -1,5 +1,7 @@
 #include "driver/engine/driver.h"
 
+#include <utility>
+
 namespace quorvane::driver {
 namespace {
 
@@ -30,7 +32,8 @@ void Driver::SetHostAddresses(HostAddresses host) {
     // Linux announces no address by itself, and proxy ARP needs one from the start.
     if (host.on_card != state_.host.on_card || !host.Owns(state_.local_address)) state_.local_address = host.on_card;
     host.edition = state_.host.edition + 1;
-    state_.host = std::move(host);
+    const HostAddresses before = std::exchange(state_.host, std::move(host));
+    firewall_.FollowRoutes(before);
 }
 
 bool Driver::ReadyForFrame() {

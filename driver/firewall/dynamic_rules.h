@@ -22,6 +22,16 @@ public:
     // Every ten seconds.
     void Age();
 
+    // Ends, with their expiry records, the dynamic rules for which `doomed` holds.
+    template <typename Predicate>
+    void Withdraw(Predicate doomed) {
+        table_.RemoveDynamicRules([&](const RuleEntry& entry) {
+            if (!doomed(entry)) return false;
+            FwExpireRule(entry);
+            return true;
+        });
+    }
+
 private:
     // Of the traffic that a dynamic rule admits.
     struct Way {

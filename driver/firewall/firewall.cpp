@@ -39,7 +39,8 @@ bool Firewall::HasRoomForFrame() const {
 }
 
 Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
-    if (frame.info.IsAgentTraffic()) return Verdict::Pass;
+    // No strategy locks the administrator out, but a forged source is no administrator: it goes on to be refused.
+    if (frame.info.IsAgentTraffic() && ComesFromItsSide(frame.info)) return Verdict::Pass;
     if (mode_ == FilterMode::Suspended) return Verdict::Drop;
     // Another facility may have brought these hooks into the chains.
     if (!Includes(state_.installed, Facility::Firewall)) return Verdict::Pass;
@@ -118,6 +119,19 @@ bool Firewall::FwIsSpoofed(const FrameInfo& info) const {
 
 bool Firewall::ComesFromItsSide(const FrameInfo& info) {
     return info.direction != Direction::Inbound || ingress_.MayComeFromCard(state_.host, info.source, info.destination);
+}
+
+// A dynamic rule that admits frames from the card leads to the address whose frame made it. While an inside card is
+// down its network is routed out of the card, so a frame forged from it comes in, goes back out and makes such a
+// rule; once the card is up the rule would lead in. It ends when the routes bring its address inside.
+void Firewall::FollowRoutes(const HostAddresses& before) {
+    if (!before.routes || !state_.host.routes) return;
+    const auto brought_inside = [&](uint32_t address) {
+        return IngressCheck::RoutedOutOfCard(*before.routes, address) &&
+               !IngressCheck::RoutedOutOfCard(*state_.host.routes, address);
+    };
+    dynamic_rules_.Withdraw(
+        [&](const RuleEntry& entry) { return !entry.outward && brought_inside(entry.record.rule.destination.low); });
 }
 
 void Firewall::FwTenSecondWork() {

@@ -26,6 +26,9 @@ public:
 
     bool HasEvents() const { return !events_.Empty(); }
 
+    // Called once the host's routes have been replaced by a new reading.
+    void FollowRoutes(const HostAddresses& before);
+
     // Whether all that one more frame can give rise to would be reported.
     bool HasRoomForFrame() const;
 

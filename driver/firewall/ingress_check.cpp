@@ -23,9 +23,9 @@ bool IngressCheck::MayComeFromCard(const HostAddresses& host, uint32_t source, u
     return memo.routed_out_of_card;
 }
 
-bool IngressCheck::RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t source) {
+bool IngressCheck::RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t address) {
     const auto route =
-        std::ranges::find_if(routes, [&](const HostRoute& candidate) { return candidate.Contains(source); });
+        std::ranges::find_if(routes, [&](const HostRoute& candidate) { return candidate.Contains(address); });
     return route != routes.end() && route->out_of_card;
 }
 

@@ -13,14 +13,15 @@ class IngressCheck {
 public:
     bool MayComeFromCard(const HostAddresses& host, uint32_t source, uint32_t destination);
 
+    // Where the first route that contains the address leads; nowhere without one.
+    static bool RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t address);
+
 private:
     struct Memo {
         uint32_t source = 0;
         uint32_t edition = 0;  // of the host's routes; 0 for none
         bool routed_out_of_card = false;
     };
-
-    static bool RoutedOutOfCard(const std::vector<HostRoute>& routes, uint32_t source);
 
     std::array<Memo, 1024> memos_{};
 };

@@ -256,6 +256,28 @@ TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
     host.routes->push_back({kAnyAddress, 0, true});
     driver.SetHostAddresses(host);
     Expect(driver, {In(Tcp({far, 80}, kClient)).Passes(), In(Tcp({kInside, 22}, kServer)).IsDropped()});
+
+    // The agent's own port, which no rule closes, is no way round it either.
+    const Endpoint agent{kGateway, FwParams{}.agent_udp_port};
+    Expect(driver, {In(Udp({kInside, 5000}, agent)).IsDropped(), In(Udp({far, 5000}, agent)).Passes()});
+    EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSpoofed);
+}
+
+// While an inside card is down its network is routed out of the card, so a frame forged with an inside source
+// comes in and goes back out; the way back for its answers would lead in once the card is up.
+TEST(Firewall, EndsTheWayBackToAnAddressThatTheRoutesBringInside) {
+    LocalDriver driver;
+    driver.AddRule(kInsideToAnywhere);
+    driver::HostAddresses host{.hardware = kGatewayMac, .on_card = kGateway, .all = {kGateway, Ipv4(10, 0, 0, 1)}};
+    host.routes = {{kGateway, 0xFFFFFFFF, false}, {Ipv4(10, 0, 0, 1), 0xFFFFFFFF, false}, {kAnyAddress, 0, true}};
+    driver.SetHostAddresses(host);
+    const Endpoint forger{Ipv4(192, 0, 2, 10), 7}, gateway_inside{Ipv4(10, 0, 0, 1), 5000};
+    Expect(driver, {In(Udp(kClient, forger)).Passes(), Out(Udp(kClient, forger)).Passes(),
+                    Out(Udp(gateway_inside, forger)).Passes()});
+
+    host.routes->insert(host.routes->end() - 1, {Ipv4(10, 0, 0, 0), 0xFFFFFF00, false});
+    driver.SetHostAddresses(host);
+    Expect(driver, {In(Udp(forger, kClient)).IsDropped(), In(Udp(forger, gateway_inside)).Passes()});
 }
 
 TEST(Firewall, RefusesFramesWhileNobodyReadsItsEvents) {

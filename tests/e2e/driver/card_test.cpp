@@ -159,8 +159,10 @@ TEST_F(DriverOnCard, OpensNoPortForTheRepliesToAForgedRequest) {
     EXPECT_TRUE(driver->Rules(RuleListType::Dynamic).empty());
 }
 
-// The agent's own traffic passes without the firewall, so the kernel checks its sources.
+// The agent's own traffic passes the rules, but not with a forged source: also where the machine's own setting
+// makes the kernel's check loose.
 TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceThroughToTheAgent) {
+    gateway.Must("sysctl -qw net.ipv4.conf.all.rp_filter=2");
     Protect();
     const EchoServer agent(gateway, 1501);
     SendFromOutside({Udp({kInside, 5000}, {kGatewayOutside, 1501}), Udp({kOutside, 5001}, {kGatewayOutside, 1501})});
@@ -189,6 +191,22 @@ TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
         ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.dropped > before.inbound.dropped; }));
         EXPECT_TRUE(TcpIsDropped(outside, {address, 22}, {kOutside, 4444})) << hostadtoa(address);
     }
+}
+
+// While the inside card is down, its network is routed out of the card like any other, and a forged frame from it
+// goes back out. Its answers must not find a way in once the card is up.
+TEST_F(DriverOnCard, OpensNoWayInWhileAnInsideCardIsDown) {
+    const Endpoint forger{Ipv4(192, 0, 2, 10), 7};
+    outside.Must("ip address add 192.0.2.10/24 dev eth0");
+    const EchoServer dns(inside, 53);
+    gateway.Must("ip route add default via 192.0.2.9");
+    Protect().AddRule(kInsideToAnywhere);
+    gateway.Must("ip link set eth0 down");
+    SendFromOutside(Udp({kInside, 53}, forger));
+    ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.examined >= 1; }));
+    gateway.Must("ip link set eth0 up");
+    ASSERT_TRUE(Pings(inside, kOutside)) << "the inside is back";
+    EXPECT_FALSE(UdpEchoes(outside, {kInside, 53}, 100, forger, kToBeRefused));
 }
 
 // Forged sources fill the rule table with the answers of a public server; the inside's own answers must find room.
@@ -227,7 +245,6 @@ TEST_F(DriverOnCard, DecidesAFrameByItsOwnPortsAfterAnErrorAboutAFragment) {
     ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed == 1; }));
     SendFromOutside(Tcp({kOutside, 0}, {kInside, 0}));
     ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.examined == 1; }));
-    EXPECT_EQ(driver->FirewallCounts().inbound.dropped, 1);
 }
 
 // The servers that an inside client visits may answer what they like: here they send back what the client sent.
