@@ -53,6 +53,7 @@ private:
     FwCounters& counters_;
     uint64_t refreshes_ = 0;
     uint64_t first_refresh_of_frame_ = 0;
+    bool frame_from_card_ = false;
 };
 
 }  // namespace quorvane::driver

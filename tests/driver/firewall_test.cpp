@@ -356,6 +356,29 @@ TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {
     EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 1);
 }
 
+// A public server draws answer rules for any source that an outsider forges; they take only each other's room.
+TEST(DynamicRules, LeaveTheInsidesOwnToAFloodFromTheCard) {
+    LocalDriver driver;
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    driver.AddRule(kInsideToAnywhere);
+    const Endpoint shell{kInside, 22};
+    driver.AddRule({.destination = RuleAddresses::Host(kInside),
+                    .protocol = kProtocolTcp,
+                    .destination_ports = RulePorts::Only(22),
+                    .action = kActionPass});
+    Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
+    const auto forged = [](uint32_t number) { return Endpoint{Ipv4(198, 18, 0, 0) + number, 40000}; };
+    for (uint32_t number = 0; number < 2100; ++number) {
+        ASSERT_THAT(driver.In(Tcp(forged(number), shell, {.flags = kTcpSyn})), SizeIs(1));
+    }
+    EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 0);
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), SizeIs(kMaxFwRules - 2));
+    Expect(driver, {In(Tcp(kServer, kClient)).Passes()});
+    // The inside's own new connection takes a flood's rule, not the room of another of its own.
+    Expect(driver, {Out(Tcp({kInside, 1031}, kServer)).Passes(), In(Tcp(kServer, {kInside, 1031})).Passes(),
+                    In(Tcp(kServer, kClient)).Passes()});
+}
+
 TEST(DynamicRules, FollowAnFtpSession) {
     LocalDriver driver;
     driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = 1});
