@@ -160,16 +160,22 @@ TEST(RuleList, RemembersWhatAPlainWalkWouldFind) {
         list.Add(entry, driver::ListEnd::Tail);
     }
     for (int frame = 0; frame < 20000; ++frame) {
+        // The walk reads neither the way nor the flags of a frame, so the memo may leave them out of its key.
         FrameInfo info{.source = kInside + below(3),
                        .destination = kOutside,
                        .source_port = below(4),
                        .destination_port = below(5),
                        .protocol = protocols[1 + below(4)],
-                       .flags = static_cast<uint8_t>(below(2) != 0 ? kFramePortsValid : 0)};
+                       .direction = static_cast<Direction>(1 + below(3)),
+                       .flags = static_cast<uint8_t>(below(2) != 0 ? kFramePortsValid : 0),
+                       .tcp_flags = static_cast<uint8_t>(below(0x40))};
+        if (frame % 5000 == 4999) list.SortByHits();
         const driver::TimeOfDay now{static_cast<uint16_t>(times[below(5)] + below(2)), static_cast<uint8_t>(below(7))};
         const driver::RuleMatch remembered = list.Search(info, now), walked = list.Walk(info, now);
         ASSERT_EQ(std::pair(remembered.entry, remembered.reasons), std::pair(walked.entry, walked.reasons))
             << "frame " << frame;
+        // Sorted by its hits, the list is walked in another order.
+        if (walked.entry != nullptr) ++walked.entry->hits;
     }
 }
 
