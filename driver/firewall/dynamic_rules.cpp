@@ -49,8 +49,6 @@ bool ExpectsAnswer(const FwEventRecord& record) {
 }  // namespace
 
 void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
-    first_refresh_of_frame_ = matched.IsDynamic() ? matched.last_use : refreshes_ + 1;
-    frame_from_card_ = record.frame.direction == Direction::Inbound;
     const Origin origin{AnswerCopy(matched.record, record.frame), matched.IsDynamic() ? matched.parent_id : matched.id};
     const RuleEntry* control = nullptr;
     if (matched.IsDynamic()) {
@@ -177,7 +175,7 @@ bool DynamicRules::MakeRoom() {
     const auto rank = [](const RuleEntry& entry) { return std::pair(!entry.made_from_card, entry.last_use); };
     const RuleEntry* idlest = nullptr;
     table_.Dynamic().FromLast([&](const RuleEntry& entry) {
-        const bool in_use = entry.last_use >= first_refresh_of_frame_;  // by the frame that wants the room
+        const bool in_use = entry.last_use == frames_;  // by the frame that wants the room
         if (in_use || (frame_from_card_ && !entry.made_from_card)) return;
         if (idlest == nullptr || rank(entry) < rank(*idlest)) idlest = &entry;
     });
@@ -188,10 +186,16 @@ bool DynamicRules::MakeRoom() {
     return true;
 }
 
+void DynamicRules::FwUseRule(RuleEntry& entry, const FrameInfo& frame) {
+    ++frames_;
+    frame_from_card_ = frame.direction == Direction::Inbound;
+    FwRefreshTimer(entry);
+}
+
 void DynamicRules::FwRefreshTimer(RuleEntry& entry) {
     if (!entry.IsDynamic()) return;
     entry.idle_ticks = params_.idle_seconds / kSecondsPerTick + 1;
-    entry.last_use = ++refreshes_;
+    entry.last_use = frames_;
     if (RuleEntry* tied = table_.Dynamic().TiedTo(entry)) {
         tied->idle_ticks = entry.idle_ticks;
         tied->last_use = entry.last_use;
