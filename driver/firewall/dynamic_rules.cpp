@@ -186,12 +186,6 @@ bool DynamicRules::MakeRoom() {
     return true;
 }
 
-void DynamicRules::FwUseRule(RuleEntry& entry, const FrameInfo& frame) {
-    ++frames_;
-    frame_from_card_ = frame.direction == Direction::Inbound;
-    FwRefreshTimer(entry);
-}
-
 void DynamicRules::FwRefreshTimer(RuleEntry& entry) {
     if (!entry.IsDynamic()) return;
     entry.idle_ticks = params_.idle_seconds / kSecondsPerTick + 1;

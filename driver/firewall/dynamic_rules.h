@@ -18,7 +18,11 @@ public:
     void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched);
 
     // Before the work: the frame uses the rule that decided it, and then each that it makes or refreshes.
-    void FwUseRule(RuleEntry& entry, const FrameInfo& frame);
+    void FwUseRule(RuleEntry& entry, const FrameInfo& frame) {
+        ++frames_;
+        frame_from_card_ = frame.direction == Direction::Inbound;
+        FwRefreshTimer(entry);
+    }
 
     // Every ten seconds.
     void Age();
