@@ -182,7 +182,7 @@ bool DynamicRules::MakeRoom() {
     if (idlest == nullptr) return false;
     // Room for the answer rule's record and the frame's own.
     if (events_.Room() > 2) FwExpireRule(*idlest);
-    table_.RemoveDynamicRules([&](const RuleEntry& entry) { return &entry == idlest; });
+    table_.RemoveDynamicRule(*idlest);
     return true;
 }
 

@@ -27,6 +27,11 @@ public:
         });
     }
 
+    void RemoveDynamicRule(const RuleEntry& entry) {
+        SettleMatchMarks();
+        FwUnlinkRule(entry);
+    }
+
     void Clear();
     void SortByHits();
 
