@@ -49,19 +49,21 @@ bool FramePath::Passes(ChainEntry entry, Frame& frame) {
 // In both chains a frame that no facility has examined does not pass.
 bool FramePath::RunInboundChain(Facility start, Frame& frame) {
     bool examined = false;
+    FacilityHooks* translator = nullptr;
     for (auto link = chain_.rbegin(); link != chain_.rend(); ++link) {
         if (link->facility > start) continue;
         if (frame.IsEarlyFragment() && !link->hooks->WantsEarlyFragment(frame)) continue;
         const Verdict verdict = link->hooks->Inbound(frame);
         if (!GoesOn(verdict)) return false;
         // Only now is it known whether a global address stands for this machine or for another.
-        if (verdict == Verdict::Translated) MarkAgentTraffic(state_, frame.info);
+        if (verdict == Verdict::Translated) {
+            MarkAgentTraffic(state_, frame.info);
+            translator = link->hooks;
+        }
         examined = true;
     }
     if (!examined || frame.IsEarlyFragment()) return false;
-    for (const Link& link : chain_) {
-        if (link.facility <= start) link.hooks->InboundPassed(frame);
-    }
+    if (translator != nullptr) translator->InboundPassed(frame);
     return true;
 }
 

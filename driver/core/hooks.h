@@ -24,7 +24,8 @@ public:
     // them, the fragment does not pass.
     virtual bool WantsEarlyFragment(const Frame&) const { return false; }
 
-    // Told of an inbound frame once every facility has passed it, the firewall too, which comes last.
+    // Told of an inbound frame that it translated once every facility has passed it, the firewall too, which comes
+    // last. A frame of a known conversation that nobody translates pays for no call.
     virtual void InboundPassed(const Frame&) {}
 };
 

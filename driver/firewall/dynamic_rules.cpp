@@ -1,5 +1,7 @@
 #include "driver/firewall/dynamic_rules.h"
 
+#include <utility>
+
 #include "driver/core/ftp_address.h"
 #include "driver/core/headers.h"
 
@@ -47,7 +49,6 @@ bool ExpectsAnswer(const FwEventRecord& record) {
 }  // namespace
 
 void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
-    first_refresh_of_frame_ = matched.IsDynamic() ? matched.last_use : refreshes_ + 1;
     const Origin origin{AnswerCopy(matched.record, record.frame), matched.IsDynamic() ? matched.parent_id : matched.id};
     const RuleEntry* control = nullptr;
     if (matched.IsDynamic()) {
@@ -161,29 +162,34 @@ RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t p
     entry->parent_id = parent_id;
     entry->outward = way.outward;
     entry->answers_only = way.answers_only;
+    entry->made_from_card = frame_from_card_;
     FwRefreshTimer(*entry);
     return entry;
 }
 
 // A full table would otherwise be anyone's to fill: answers to forged sources would keep out those to the inside's
-// own connections. The dynamic rule idle longest makes way, as it would soonest expire.
+// own connections. The dynamic rule idle longest makes way, as it would soonest expire. A frame from the card may be
+// forged, so the rules made for such frames only take each other's room, and go first: a flood of them cannot push
+// out the rules of an inside connection that is idle for a moment.
 bool DynamicRules::MakeRoom() {
+    const auto rank = [](const RuleEntry& entry) { return std::pair(!entry.made_from_card, entry.last_use); };
     const RuleEntry* idlest = nullptr;
     table_.Dynamic().FromLast([&](const RuleEntry& entry) {
-        const bool in_use = entry.last_use >= first_refresh_of_frame_;  // by the frame that wants the room
-        if (!in_use && (idlest == nullptr || entry.last_use < idlest->last_use)) idlest = &entry;
+        const bool in_use = entry.last_use == frames_;  // by the frame that wants the room
+        if (in_use || (frame_from_card_ && !entry.made_from_card)) return;
+        if (idlest == nullptr || rank(entry) < rank(*idlest)) idlest = &entry;
     });
     if (idlest == nullptr) return false;
     // Room for the answer rule's record and the frame's own.
     if (events_.Room() > 2) FwExpireRule(*idlest);
-    table_.RemoveDynamicRules([&](const RuleEntry& entry) { return &entry == idlest; });
+    table_.RemoveDynamicRule(*idlest);
     return true;
 }
 
 void DynamicRules::FwRefreshTimer(RuleEntry& entry) {
     if (!entry.IsDynamic()) return;
     entry.idle_ticks = params_.idle_seconds / kSecondsPerTick + 1;
-    entry.last_use = ++refreshes_;
+    entry.last_use = frames_;
     if (RuleEntry* tied = table_.Dynamic().TiedTo(entry)) {
         tied->idle_ticks = entry.idle_ticks;
         tied->last_use = entry.last_use;

@@ -17,7 +17,12 @@ public:
     // `payload` is the filled part of the record's.
     void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched);
 
-    void FwRefreshTimer(RuleEntry& entry);
+    // Before the work: the frame uses the rule that decided it, and then each that it makes or refreshes.
+    void FwUseRule(RuleEntry& entry, const FrameInfo& frame) {
+        ++frames_;
+        frame_from_card_ = frame.direction == Direction::Inbound;
+        FwRefreshTimer(entry);
+    }
 
     // Every ten seconds.
     void Age();
@@ -55,14 +60,15 @@ private:
     RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way);
     bool MakeRoom();
     bool IsSolicited(const FrameInfo& info);
+    void FwRefreshTimer(RuleEntry& entry);
     void FwExpireRule(const RuleEntry& entry);
 
     RuleTable& table_;
     FwEventQueue& events_;
     const FwParams& params_;
     FwCounters& counters_;
-    uint64_t refreshes_ = 0;
-    uint64_t first_refresh_of_frame_ = 0;
+    uint64_t frames_ = 0;  // the number of the frame at work
+    bool frame_from_card_ = false;
 };
 
 }  // namespace quorvane::driver

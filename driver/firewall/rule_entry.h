@@ -30,7 +30,8 @@ struct RuleEntry {
     // request for a connection is none.
     bool outward = false;
     bool answers_only = false;
-    uint64_t last_use = 0;  // the number of the refresh that it had last
+    uint64_t last_use = 0;        // the number of the frame that used it last
+    bool made_from_card = false;  // for a frame from the card, which may be forged
 
     bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
     bool Encrypts() const { return (record.rule.action & kActionEncrypt) != 0; }

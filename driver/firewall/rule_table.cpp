@@ -59,16 +59,6 @@ void RuleTable::SortByHits() {
     strategy_.SortByHits();
 }
 
-void RuleTable::CountDecision(const RuleMatch& decision) {
-    ++searches_;
-    if (decision.entry != nullptr) {
-        ++decision.entry->hits;
-        decision.entry->matched_in = searches_;
-    } else {
-        last_vain_search_ = searches_;
-    }
-}
-
 RuleMatch RuleTable::Search(const FrameInfo& info, TimeOfDay now) {
     const RuleMatch temporary = temporary_.Search(info, now);
     if (temporary.entry != nullptr) return temporary;

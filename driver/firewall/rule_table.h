@@ -27,6 +27,11 @@ public:
         });
     }
 
+    void RemoveDynamicRule(const RuleEntry& entry) {
+        SettleMatchMarks();
+        FwUnlinkRule(entry);
+    }
+
     void Clear();
     void SortByHits();
 
@@ -34,7 +39,15 @@ public:
     RuleMatch Search(const FrameInfo& info, TimeOfDay now);
 
     // The rule that decided a frame, which may be another than the first match, has a hit.
-    void CountDecision(const RuleMatch& decision);
+    void CountDecision(const RuleMatch& decision) {
+        ++searches_;
+        if (decision.entry != nullptr) {
+            ++decision.entry->hits;
+            decision.entry->matched_in = searches_;
+        } else {
+            last_vain_search_ = searches_;
+        }
+    }
 
     RuleList& Strategy() { return strategy_; }
     DynamicList& Dynamic() { return dynamic_; }

@@ -28,8 +28,10 @@ Verdict Nat::NatOutbound(Frame& frame) {
 // An ICMP error goes out as part of the conversation that it quotes, and starts none.
 Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error) {
     const Flow flow = error ? error->ReversedFlow() : Flow::Of(info);
+    if (!SingleAddressOf(info.source)) return {};
+    // A host behind the address must not leave under its own because the datagram that it quotes was another's.
     const std::optional<uint32_t> global = SingleAddressOf(flow.source);
-    if (!global || !SingleAddressOf(info.source)) return {};
+    if (!global) return Assignment::Exhausted();
 
     Slot pair = port_map_.FindPair(flow.source, *global, flow.destination);
     if (pair == kNoSlot && !error) pair = port_map_.MakePair(flow.source, *global, flow.destination);

@@ -160,16 +160,22 @@ TEST(RuleList, RemembersWhatAPlainWalkWouldFind) {
         list.Add(entry, driver::ListEnd::Tail);
     }
     for (int frame = 0; frame < 20000; ++frame) {
+        // The walk reads neither the way nor the flags of a frame, so the memo may leave them out of its key.
         FrameInfo info{.source = kInside + below(3),
                        .destination = kOutside,
                        .source_port = below(4),
                        .destination_port = below(5),
                        .protocol = protocols[1 + below(4)],
-                       .flags = static_cast<uint8_t>(below(2) != 0 ? kFramePortsValid : 0)};
+                       .direction = static_cast<Direction>(1 + below(3)),
+                       .flags = static_cast<uint8_t>(below(2) != 0 ? kFramePortsValid : 0),
+                       .tcp_flags = static_cast<uint8_t>(below(0x40))};
+        if (frame % 5000 == 4999) list.SortByHits();
         const driver::TimeOfDay now{static_cast<uint16_t>(times[below(5)] + below(2)), static_cast<uint8_t>(below(7))};
         const driver::RuleMatch remembered = list.Search(info, now), walked = list.Walk(info, now);
         ASSERT_EQ(std::pair(remembered.entry, remembered.reasons), std::pair(walked.entry, walked.reasons))
             << "frame " << frame;
+        // Sorted by its hits, the list is walked in another order.
+        if (walked.entry != nullptr) ++walked.entry->hits;
     }
 }
 
@@ -376,6 +382,29 @@ TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {
     for (size_t rule = 0; rule < kMaxFwRules; ++rule) driver.AddRule(kInsideToAnywhere);
     Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
     EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 1);
+}
+
+// A public server draws answer rules for any source that an outsider forges; they take only each other's room.
+TEST(DynamicRules, LeaveTheInsidesOwnToAFloodFromTheCard) {
+    LocalDriver driver;
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    driver.AddRule(kInsideToAnywhere);
+    const Endpoint shell{kInside, 22};
+    driver.AddRule({.destination = RuleAddresses::Host(kInside),
+                    .protocol = kProtocolTcp,
+                    .destination_ports = RulePorts::Only(22),
+                    .action = kActionPass});
+    Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
+    const auto forged = [](uint32_t number) { return Endpoint{Ipv4(198, 18, 0, 0) + number, 40000}; };
+    for (uint32_t number = 0; number < 2100; ++number) {
+        ASSERT_THAT(driver.In(Tcp(forged(number), shell, {.flags = kTcpSyn})), SizeIs(1));
+    }
+    EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 0);
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), SizeIs(kMaxFwRules - 2));
+    Expect(driver, {In(Tcp(kServer, kClient)).Passes()});
+    // The inside's own new connection takes a flood's rule, not the room of another of its own.
+    Expect(driver, {Out(Tcp({kInside, 1031}, kServer)).Passes(), In(Tcp(kServer, {kInside, 1031})).Passes(),
+                    In(Tcp(kServer, kClient)).Passes()});
 }
 
 TEST(DynamicRules, FollowAnFtpSession) {

@@ -238,6 +238,10 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
     Expect(driver,
            {error(kInside).IsDropped(), error(Ipv4(10, 9, 0, 1)).IsDropped(), error(Ipv4(172, 16, 0, 1)).Passes()});
     EXPECT_EQ(driver.NatCounts().outbound.failed, 2);
+    // Nor because the datagram that it quotes was another's, as a router's report on one that it forwarded is.
+    const Bytes forwarded = Udp(kServer, {Ipv4(192, 168, 7, 7), 7});
+    Expect(driver, {Out(Icmp(kInside, kOutside, kUnreachable, 0, Quote(forwarded))).IsDropped()});
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 3);
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {

@@ -225,10 +225,21 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
             SendFromOutside(syns);
         }
     };
+    // A session that the inside opened stays idle through each flood; then its server speaks first.
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+    ASSERT_TRUE(session);
+    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
+    const UniqueFd served = Accept(listener.Get());
+    ASSERT_TRUE(served);
+    const Bytes greeting = ToBytes(AsBytes("still there"));
     for (int round = 0; round < 3; ++round) {
         flood_until_full();
         ASSERT_EQ(driver->Rules(RuleListType::Dynamic).size(), kMaxFwRules - 2);
         EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80})) << "round " << round;
+        Bytes received(greeting.size());
+        ASSERT_EQ(SendAll(served.Get(), greeting, kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done) << "round " << round;
     }
     EXPECT_EQ(driver->FirewallCounts().dynamic_rules_not_made, 0);
 }
