@@ -1,5 +1,7 @@
 #include "console/logs/record_intake.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quorvane::console {
@@ -58,45 +60,56 @@ std::vector<Arrival> RecordIntake<Record>::TakeArrivals() {
 
 template <typename Record>
 void RecordIntake<Record>::Run() {
-    while (std::optional<Waiting> next = WaitForRecord()) {
-        Stored<Record>& stored = next->stored;
-        const Insertion insertion = table_.InsertOnce(stored.agent, stored.record, next->origin);
-        stored.id = insertion.id;
-        Deliver({stored.id, insertion.earlier, Accept(stored.record) ? std::optional(MakeRow(stored)) : std::nullopt});
+    for (std::vector<Waiting> batch; !(batch = WaitForRecords()).empty();) {
+        // The numbers go on from the records of earlier runs.
+        int64_t rows = last_number_ == 0 ? table_.Count() : 0;
+        const std::optional<std::vector<Insertion>> together = table_.InsertTogether(batch);
+        for (size_t i = 0; i < batch.size(); ++i) {
+            Stored<Record>& stored = batch[i].stored;
+            const Insertion insertion =
+                together ? together->at(i) : table_.InsertOnce(stored.agent, stored.record, batch[i].origin);
+            stored.id = insertion.id;
+            if (insertion.id != kNotStored && !insertion.earlier) ++rows;
+            if (!Deliver({stored.id, insertion.earlier,
+                          Accept(stored.record) ? std::optional(MakeRow(stored, rows)) : std::nullopt}))
+                break;
+        }
     }
 }
 
 template <typename Record>
-std::optional<typename RecordIntake<Record>::Waiting> RecordIntake<Record>::WaitForRecord() {
+std::vector<typename RecordIntake<Record>::Waiting> RecordIntake<Record>::WaitForRecords() {
     std::unique_lock guard(mutex_);
     work_.wait(guard, [this] { return stopping_ || !waiting_.empty(); });
-    if (waiting_.empty()) return std::nullopt;
-    Waiting next = std::move(waiting_.front());
-    waiting_.pop_front();
-    return next;
+    const size_t count = std::min(waiting_.size(), kBatch);
+    std::vector<Waiting> batch(std::make_move_iterator(waiting_.begin()),
+                               std::make_move_iterator(waiting_.begin() + static_cast<ptrdiff_t>(count)));
+    waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<ptrdiff_t>(count));
+    return batch;
 }
 
 template <typename Record>
-GridRow RecordIntake<Record>::MakeRow(const Stored<Record>& stored) {
-    // The numbers go on from the records of earlier runs.
-    last_number_ = last_number_ == 0 ? std::max<int64_t>(table_.Count(), 1) : last_number_ + 1;
+GridRow RecordIntake<Record>::MakeRow(const Stored<Record>& stored, int64_t rows) {
+    last_number_ = last_number_ == 0 ? std::max<int64_t>(rows, 1) : last_number_ + 1;
     GridRow row = presenter_.ShowRecord(stored);
     row.number = last_number_;
     return row;
 }
 
 template <typename Record>
-void RecordIntake<Record>::Deliver(Arrival arrival) {
+bool RecordIntake<Record>::Deliver(Arrival arrival) {
     std::unique_lock guard(mutex_);
     if (stopping_) {
         // Each further record would wait out the lock's time-out, and the console would never end.
-        if (arrival.id == kNotStored) waiting_.clear();
-        return;
+        if (arrival.id != kNotStored) return true;
+        waiting_.clear();
+        return false;
     }
     arrivals_.push_back(std::move(arrival));
     const bool first = arrivals_.size() == 1;
     guard.unlock();
     if (first) on_arrivals_();
+    return true;
 }
 
 template std::vector<Received<AlertRecord>> ReadRecords(const Message&, const Clock&);

@@ -51,18 +51,20 @@ public:
 
 private:
     void Run();
-    struct Waiting {
-        Stored<Record> stored;
-        Origin origin;
-    };
+    using Waiting = Arriving<Record>;
 
-    std::optional<Waiting> WaitForRecord();
-    GridRow MakeRow(const Stored<Record>& stored);
-    void Deliver(Arrival arrival);
+    // Those that came together, up to a batch; none once the intake stops and nothing waits.
+    std::vector<Waiting> WaitForRecords();
+    // The first row's number is the table's count of rows, as it stands with this record.
+    GridRow MakeRow(const Stored<Record>& stored, int64_t rows);
+    // False when the intake stops and gives up what waits.
+    bool Deliver(Arrival arrival);
 
     const CRecordTable<Record>& table_;
     const RecordPresenter& presenter_;
     const std::function<void()> on_arrivals_;
+    // Records that came together are stored together, and shown once all of them are.
+    static constexpr size_t kBatch = 64;
     int64_t last_number_ = 0;
 
     std::mutex mutex_;

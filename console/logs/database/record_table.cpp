@@ -87,6 +87,29 @@ Result FindOrigin(odbc::Connection& connection, const std::string& agent, Origin
                                                          {"AGENTTIME = ?", {odbc::Integer(origin.time)}}}));
 }
 
+// Stores a record unless another console did; on a connection that the caller holds.
+template <typename Record>
+Result InsertOnceOn(odbc::Connection& connection, Stored<Record>& row, Origin origin, bool& earlier) {
+    std::optional<Origin> kept = origin;
+    for (int attempt = 1;; ++attempt) {
+        Result result = InsertWithNextId(connection, row, kept);
+        if (result.Ok() || result.error->IsConnectionLost()) return result;
+        // Either another console took the ID, or it stored this very record.
+        const Result found = kept ? FindOrigin<Record>(connection, row.agent, *kept) : Result{};
+        if (!found.Ok()) {
+            kept.reset();  // the table has no columns for it
+            continue;
+        }
+        if (!result.error->IsDuplicate()) return result;
+        if (!found.rows.empty()) {
+            row.id = static_cast<RecordId>(found.Number());
+            earlier = true;
+            return found;
+        }
+        if (attempt == kInsertAttempts) return result;
+    }
+}
+
 template <typename Record>
 std::vector<Stored<Record>> ReadRows(const Result& result) {
     std::vector<Stored<Record>> rows;
@@ -117,29 +140,34 @@ RecordId CRecordTable<Record>::Insert(const std::string& agent, const Record& re
 template <typename Record>
 Insertion CRecordTable<Record>::InsertOnce(const std::string& agent, const Record& record, Origin origin) const {
     Stored<Record> row{.agent = agent, .record = record};
-    std::optional<Origin> kept = origin;
     bool earlier = false;
-    const auto insert = [&](odbc::Connection& connection) {
-        for (int attempt = 1;; ++attempt) {
-            Result result = InsertWithNextId(connection, row, kept);
-            if (result.Ok() || result.error->IsConnectionLost()) return result;
-            // Either another console took the ID, or it stored this very record.
-            const Result found = kept ? FindOrigin<Record>(connection, agent, *kept) : Result{};
-            if (!found.Ok()) {
-                kept.reset();  // the table has no columns for it
-                continue;
-            }
-            if (!result.error->IsDuplicate()) return result;
-            if (!found.rows.empty()) {
-                row.id = static_cast<RecordId>(found.Number());
-                earlier = true;
-                return found;
-            }
-            if (attempt == kInsertAttempts) return result;
-        }
-    };
+    const auto insert = [&](odbc::Connection& connection) { return InsertOnceOn(connection, row, origin, earlier); };
     if (!connection_.RunTogether(insert, OnError::Show).Ok()) return {};
     return {row.id, earlier};
+}
+
+// SQLite lets one writer at a time into the whole database, and its commit costs more than the rest of a record's
+// storing: records that arrived together share one. On a server each goes on its own, so that consoles that store
+// the same records never wait for each other's transactions.
+template <typename Record>
+std::optional<std::vector<Insertion>> CRecordTable<Record>::InsertTogether(std::span<Arriving<Record>> records) const {
+    if (!connection_.IsSqlite() || records.size() < 2) return std::nullopt;
+    std::vector<Insertion> insertions;
+    const auto together = [&](odbc::Connection& connection) {
+        Result result = connection.Execute({"BEGIN IMMEDIATE"});
+        for (Arriving<Record>& arriving : records) {
+            if (!result.Ok()) break;
+            bool earlier = false;
+            result = InsertOnceOn(connection, arriving.stored, arriving.origin, earlier);
+            insertions.push_back({arriving.stored.id, earlier});
+        }
+        if (result.Ok()) result = connection.Execute({"COMMIT"});
+        if (!result.Ok()) connection.Execute({"ROLLBACK"});
+        return result;
+    };
+    // A failure is shown when the records are stored one by one.
+    if (!connection_.RunTogether(together, OnError::Silent).Ok()) return std::nullopt;
+    return insertions;
 }
 
 template <typename Record>

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,13 @@ struct Insertion {
     bool operator==(const Insertion&) const = default;
 };
 
+// A record as an agent sent it, and its ID once stored.
+template <typename Record>
+struct Arriving {
+    Stored<Record> stored;
+    Origin origin;
+};
+
 // Terms that a row must all meet; none select the whole table.
 using Condition = std::vector<odbc::Query>;
 
@@ -76,6 +84,9 @@ public:
     // Stores a record that an agent sent, unless it is there already; gives the ID of its row either way. A table made
     // before records had an origin takes it as Insert would.
     Insertion InsertOnce(const std::string& agent, const Record& record, Origin origin) const;
+    // Each as InsertOnce does, in their order and in one transaction, where the engine admits one writer at a time
+    // anyway; each record takes its ID. None when they were not stored so, and are to be stored one by one.
+    std::optional<std::vector<Insertion>> InsertTogether(std::span<Arriving<Record>> records) const;
     std::optional<Stored<Record>> Select(RecordId id) const;
     void Delete(RecordId id) const;
     int64_t Count() const { return Measure({}).count; }

@@ -60,6 +60,7 @@ bool StatisticsWriter::StoreConnectionDetails(std::span<const HostConnection> co
         if (!IsKept(detail)) continue;
         AskForName(detail.source);
         AskForName(detail.destination);
+        if (detail.destination_port != connection.ends.port_b) GiveNewKey(detail, connection.ends.port_b);
         if (!Store(ConnectionDetail::kTable, ValuesOf(detail))) return false;
     }
     return true;
@@ -71,6 +72,20 @@ bool StatisticsWriter::IsKept(const ConnectionDetail& detail) const {
     const auto uses = [&](uint16_t port) { return detail.source_port == port || detail.destination_port == port; };
     return settings_.keep_udp && (settings_.keep_dns || !uses(kDnsPort)) &&
            (settings_.keep_nbname || !uses(kNbNamePort));
+}
+
+// Once later sessions share the port at the connection's source, the port rule zeroes its destination port, which is
+// part of the key: the row that an earlier collection stored, with both ports, takes the new key before the new counts
+// meet it. Where another Manager stored the new key first, the refusal leaves that row as it is.
+void StatisticsWriter::GiveNewKey(const ConnectionDetail& detail, uint16_t earlier_destination_port) const {
+    ConnectionDetail earlier = detail;
+    earlier.destination_port = earlier_destination_port;
+    std::vector<Query> terms = Equations(ConnectionDetail::kTable, ValuesOf(earlier), true);
+    terms.push_back({"SRCPORT = ?", {odbc::SmallInt(detail.source_port)}});
+    const Query move = Query{fmt::format("UPDATE {} SET DESTPORT = ?", ConnectionDetail::kTable.name),
+                             {odbc::SmallInt(detail.destination_port)}} +
+                       odbc::Where(terms);
+    databases_.statistics.Run(move, OnError::Silent);
 }
 
 // One statement inserts an entry or brings its row up to date, so that Managers that share a database cannot both

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <chrono>
+#include <iterator>
+#include <thread>
 
 #include "console/logs/database/console_databases.h"
 #include "console/logs/record_intake.h"
@@ -137,6 +141,39 @@ TEST_F(Records, AlertsWaitOutALockAndAreAllStoredBeforeTheIntakeEnds) {
         ASSERT_TRUE(other.Execute({"COMMIT"}).Ok());
     }
     EXPECT_EQ(table.Count(), 500);
+    EXPECT_EQ(errors_, 0);
+}
+
+// Two Managers on one database file receive the same flood of alerts from one agent; each stores them in batches.
+TEST_F(Records, AFloodThatTwoConsolesReceiveIsStoredOnceAndShownByBoth) {
+    constexpr uint32_t kAlerts = 300;
+    ConsoleDatabases other_db{[this](const odbc::Error&) { ++errors_; }};
+    const CAlertsTable table(db_.logs);
+    const CAlertsTable other_table(other_db.logs);
+    RecordIntake<AlertRecord> intake(table, presenter_, [] {});
+    RecordIntake<AlertRecord> other_intake(other_table, presenter_, [] {});
+    std::vector<Received<AlertRecord>> alerts;
+    for (uint32_t number = 1; number <= kAlerts; ++number) alerts.push_back({TelnetAlert(), {number, 1}});
+    intake.Add("gate", alerts);
+    other_intake.Add("gate", alerts);
+
+    std::vector<Arrival> ours;
+    std::vector<Arrival> theirs;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((ours.size() < kAlerts || theirs.size() < kAlerts) && std::chrono::steady_clock::now() < deadline) {
+        std::ranges::move(intake.TakeArrivals(), std::back_inserter(ours));
+        std::ranges::move(other_intake.TakeArrivals(), std::back_inserter(theirs));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(ours.size(), kAlerts);
+    ASSERT_EQ(theirs.size(), kAlerts);
+    EXPECT_EQ(table.Count(), kAlerts);
+    for (uint32_t n = 0; n < kAlerts; ++n) {
+        EXPECT_NE(ours[n].id, kNotStored);
+        EXPECT_EQ(ours[n].id, theirs[n].id);
+        EXPECT_NE(ours[n].earlier, theirs[n].earlier);
+        EXPECT_TRUE(ours[n].row && theirs[n].row);
+    }
     EXPECT_EQ(errors_, 0);
 }
 

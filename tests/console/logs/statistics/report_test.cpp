@@ -126,17 +126,32 @@ TEST_P(Report, SelectsByEveryCriterion) {
     for (const auto& [criteria, found] : cases) EXPECT_EQ(Matches(criteria), found);
 }
 
-// Sessions that came later shared the service's port, so the port rule now zeroes the source port.
-TEST_P(Report, AConnectionKeepsItsRowWhenTheSourcePortTurnsZero) {
-    HostConnection connection = Connection(237, kProtocolTcp, 59244, 80);
-    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
-    connection.bytes.sent = 474;
-    connection.ends.port_b_shared = 1;
-    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
-    const std::vector<ReportRow> rows = Rows({.kind = kDetailed});
-    ASSERT_THAT(rows, testing::SizeIs(1));
-    EXPECT_EQ(rows[0][kSentColumn], "474");
-    EXPECT_EQ(db_.statistics.Run({"SELECT SRCPORT FROM hostdet"}, OnError::Silent).Number(), 0);
+// Sessions that came later shared the service's port, so the port rule now zeroes the other one: mostly the source
+// port, and the destination port where the service is at the connection's source.
+TEST_P(Report, AConnectionKeepsItsRowWhenAPortTurnsZero) {
+    struct Case {
+        uint16_t protocol, port_a, port_b;
+        bool a_shared;
+        int64_t source_port, destination_port;
+    };
+    const Case cases[] = {
+        {kProtocolTcp, 59244, 80, false, 0, 80},
+        {kProtocolUdp, 5060, 5062, true, 5060, 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+        HostConnection connection = Connection(237, c.protocol, c.port_a, c.port_b);
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+        connection.bytes.sent = 474;
+        (c.a_shared ? connection.ends.port_a_shared : connection.ends.port_b_shared) = 1;
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+        const std::vector<ReportRow> rows = Rows({.kind = kDetailed});
+        ASSERT_THAT(rows, testing::SizeIs(1)) << c.port_a;
+        EXPECT_EQ(rows[0][kSentColumn], "474");
+        EXPECT_EQ(db_.statistics.Run({"SELECT SRCPORT FROM hostdet"}, OnError::Silent).Number(), c.source_port);
+        EXPECT_EQ(db_.statistics.Run({"SELECT DESTPORT FROM hostdet"}, OnError::Silent).Number(), c.destination_port);
+    }
 }
 
 TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
