@@ -33,6 +33,18 @@ protected:
 
     bool HasTempRule() { return Diagnose("-s1").find(" 1=TmpRules") != std::string::npos; }
 
+    // The echo server on the other end returns each refusal as the FTP server's reply, until the watch blocks.
+    // Not counted here: a refusal that the server has to send again counts as another.
+    bool RefuseUntilBlocked(const UniqueFd& control) {
+        const std::string refusal = "530 Login incorrect.\r\n";
+        Bytes echo(refusal.size());
+        return Eventually([&] {
+            SendAll(control.Get(), AsBytes(refusal), kToPass);
+            ReceiveExactly(control.Get(), echo, kToBeRefused);
+            return HasTempRule();
+        });
+    }
+
     UniqueFd Connect(Endpoint server) {
         return inside.In([&] { return ConnectTcp(server, kToPass); });
     }
@@ -183,14 +195,7 @@ TEST_F(Firewall, AHostThatGuessesPasswordsLosesTcpAlsoAfterAReinstallationAndACr
         Install({Outwards(21), Outwards(80)});
         const uintmax_t without_block = std::filesystem::file_size(saved);
         const UniqueFd control = Connect({kOutside, 21});
-        const std::string refusal = "530 Login incorrect.\r\n";
-        Bytes echo(refusal.size());
-        // Not counted here: a refusal that the server has to send again counts as another.
-        ASSERT_TRUE(Eventually([&] {
-            SendAll(control.Get(), AsBytes(refusal), kToPass);
-            ReceiveExactly(control.Get(), echo, kToBeRefused);
-            return HasTempRule();
-        }));
+        ASSERT_TRUE(RefuseUntilBlocked(control));
         EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
         EXPECT_TRUE(TcpIsDropped(inside, kWeb));
         // The block is saved as it is made, not at the next half hour.
@@ -218,12 +223,7 @@ TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {
     EXPECT_FALSE(HasTempRule());
 
     const UniqueFd control = outside.In([] { return ConnectTcp({kInside, 21}, kToPass); });
-    Bytes echo(refusal.size());
-    ASSERT_TRUE(Eventually([&] {
-        SendAll(control.Get(), AsBytes(refusal), kToPass);
-        ReceiveExactly(control.Get(), echo, kToBeRefused);
-        return HasTempRule();
-    }));
+    ASSERT_TRUE(RefuseUntilBlocked(control));
     EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
     EXPECT_TRUE(TcpIsDropped(outside, {kInside, 80}));
 }
