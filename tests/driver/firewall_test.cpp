@@ -508,6 +508,24 @@ TEST_F(HalfOpen, ResetsTwiceWithFreshHeaders) {
     EXPECT_EQ(driver.FirewallEvents().half_open_records, 0);
 }
 
+// A busy gateway completes many handshakes a second; their records wait for the next pass of ageing.
+TEST_F(HalfOpen, FollowsANewAttemptWhileItsTableHoldsFinishedHandshakes) {
+    driver.Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
+    for (uint16_t port = 1; port <= 1024; ++port) {
+        const Endpoint caller{kOutside, port};
+        driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
+        driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+        driver.In(Tcp(caller, kClient, {.sequence = 101}));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
+    const Endpoint newcomer{kOutside, 2000};
+    driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
+    EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn));
+    const Bytes reset = Tcp(newcomer, kClient, {.flags = kTcpRst, .sequence = 101, .identification = 2});
+    EXPECT_THAT(driver.Wait(39), ElementsAre(reset, reset));
+}
+
 TEST_F(HalfOpen, ResetsAWholeFloodAtTheAgentsPace) {
     for (uint16_t port = 1; port <= 1025; ++port) {
         driver.In(Tcp({kOutside, port}, kClient, {.flags = kTcpSyn}));
