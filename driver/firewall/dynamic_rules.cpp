@@ -134,7 +134,7 @@ bool DynamicRules::OpenServicePort(const Origin& origin, uint16_t protocol, Endp
     wanted.destination = RuleAddresses::Host(client);
     wanted.destination_ports = client_ports;
 
-    const auto open = [&](Way way) {
+    const auto open = [&](Way way, bool after_use) {
         RuleEntry* entry = list.Find(DynamicList::KeyOf(wanted), [&](const RuleEntry& candidate) {
             const AgentRule& rule = candidate.record.rule;
             return rule.protocol == protocol && rule.source_ports == wanted.source_ports &&
@@ -144,12 +144,27 @@ bool DynamicRules::OpenServicePort(const Origin& origin, uint16_t protocol, Endp
         if (entry == nullptr) entry = FwAddDynamicRule(record, origin.parent_id, way);
         if (entry == nullptr) return false;
         entry->tie = list.TieTo(control);
+        entry->after_use = after_use;
         FwRefreshTimer(*entry);
         return true;
     };
-    if (!open(from_service)) return false;
+    // For TCP no request is an answer; a datagram is answered only where the client sent from.
+    if (!open(from_service, protocol == kProtocolUdp)) return false;
     Reverse(wanted);
-    return open({!from_service.outward, false});
+    return open({!from_service.outward, false}, false);
+}
+
+// A client's datagram to a service that a portmapper named opens the service's answers to the port it came from.
+void DynamicRules::NoteServiceUse(const RuleEntry& entry, const FrameInfo& frame) {
+    if (frame.protocol != kProtocolUdp || entry.answers_only || !frame.PortsValid()) return;
+    DynamicList& list = table_.Dynamic();
+    const Flow answers = Flow::Of(frame).Reversed();
+    const RuleEntry* service = list.Find({answers.source, answers.destination, answers.source_port, RulePorts{}.low},
+                                         [&](const RuleEntry& candidate) {
+                                             return candidate.after_use && candidate.outward != IsOutward(frame) &&
+                                                    candidate.record.rule.protocol == kProtocolUdp;
+                                         });
+    if (service != nullptr) list.NoteUse(*service, answers);
 }
 
 RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way) {

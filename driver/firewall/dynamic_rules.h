@@ -22,6 +22,7 @@ public:
         ++frames_;
         frame_from_card_ = frame.direction == Direction::Inbound;
         FwRefreshTimer(entry);
+        if (entry.IsDynamic()) NoteServiceUse(entry, frame);
     }
 
     // Every ten seconds.
@@ -58,6 +59,7 @@ private:
     bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
                          RulePorts client_ports, Way from_service, const RuleEntry* control);
     RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way);
+    void NoteServiceUse(const RuleEntry& entry, const FrameInfo& frame);
     bool MakeRoom();
     bool IsSolicited(const FrameInfo& info);
     void FwRefreshTimer(RuleEntry& entry);

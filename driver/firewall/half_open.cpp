@@ -31,7 +31,7 @@ void HalfOpenTracker::OnSyn(const Frame& frame) {
     const FrameInfo& info = frame.info;
     const Flow flow = Flow::Of(info);
     const uint32_t acknowledgement = Get(frame.Transport(), tcp::kSequence) + 1;
-    if (records_.Full() || Find(flow, IsOutbound(info), acknowledgement) != nullptr) return;
+    if (Find(flow, IsOutbound(info), acknowledgement) != nullptr || (records_.Full() && !MakeRoom())) return;
     const Slot slot = records_.Take();
     index_.MoveToFront(HashOf(flow), slot);
     records_[slot] = {.flow = flow,
@@ -59,8 +59,7 @@ void HalfOpenTracker::OnSegment(const Frame& frame) {
     if (record == nullptr || record->state != State::SynAckSeen) return;
     // The record lingers, so that a late copy of the SYN is not taken for a new attempt.
     const int64_t linger = std::min<int64_t>(2 * (record->reference_time - record->syn_time), settings_.probe_age);
-    record->state = State::Finished;
-    record->reference_time = info.time + linger - TimeOut();
+    Finish(*record, info.time + linger - TimeOut());
     HalfOpenEvent(info, kHalfOpenEstablished);
 }
 
@@ -68,9 +67,7 @@ void HalfOpenTracker::OnFin(const FrameInfo& info) {
     const Flow flow = Flow::Of(info);
     index_.ForEach(HashOf(flow), [&](Slot slot) {
         Record& record = records_[slot];
-        if (!record.Is(flow, IsOutbound(info))) return;
-        record.state = State::Finished;
-        record.reference_time = kLongAgo;
+        if (record.Is(flow, IsOutbound(info))) Finish(record, kLongAgo);
     });
 }
 
@@ -90,8 +87,7 @@ void HalfOpenTracker::HalfOpenAgeing(uint32_t seconds) {
         if (unfinished && record.reference_time < now - settings_.probe_age) {
             HalfOpenProbe(record);
         } else if (record.reference_time < now - TimeOut()) {
-            index_.Remove(slot);
-            records_.Free(slot);
+            Free(slot);
         }
     });
 }
@@ -106,9 +102,30 @@ void HalfOpenTracker::HalfOpenProbe(Record& record) {
                    .tag = record.entry.tag},
                   kHalfOpenReset);
     backlog_.Add(record.entry, record.reset.View());
-    const bool last = ++record.probes == kProbes;
-    record.state = last ? State::Finished : State::Probed;
-    record.reference_time = last ? kLongAgo : record.reference_time + kProbeSpacing;
+    if (++record.probes == kProbes) return Finish(record, kLongAgo);
+    record.state = State::Probed;
+    record.reference_time += kProbeSpacing;
+}
+
+void HalfOpenTracker::Finish(Record& record, int64_t reference_time) {
+    record.state = State::Finished;
+    record.reference_time = reference_time;
+    finished_.MoveToFront(0, static_cast<Slot>(&record - &records_[0]));
+}
+
+// A full table would keep out the attempts that need following: a record that only waits to be freed makes way, the
+// one finished first. One still due its resets never does.
+bool HalfOpenTracker::MakeRoom() {
+    const Slot finished = finished_.Back(0);
+    if (finished == kNoSlot) return false;
+    Free(finished);
+    return true;
+}
+
+void HalfOpenTracker::Free(Slot slot) {
+    index_.Remove(slot);
+    finished_.Remove(slot);
+    records_.Free(slot);
 }
 
 void HalfOpenTracker::HalfOpenEvent(FrameInfo info, uint16_t code) {

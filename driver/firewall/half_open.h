@@ -48,6 +48,9 @@ private:
     void OnSegment(const Frame& frame);
     void OnFin(const FrameInfo& info);
     Record* Find(const Flow& flow, bool outbound, uint32_t acknowledgement);
+    void Finish(Record& record, int64_t reference_time);
+    bool MakeRoom();
+    void Free(Slot slot);
     void HalfOpenProbe(Record& record);
     void HalfOpenEvent(FrameInfo info, uint16_t code);
     int64_t TimeOut() const;
@@ -57,6 +60,7 @@ private:
     Backlog& backlog_;
     SlotTable<Record, kMaxRecords> records_;
     SlotLists<kMaxRecords> index_;
+    SlotLists<kMaxRecords, 1> finished_;  // the records that only wait to be freed, those finished first last
 };
 
 }  // namespace quorvane::driver

@@ -32,6 +32,8 @@ struct RuleEntry {
     bool answers_only = false;
     uint64_t last_use = 0;        // the number of the frame that used it last
     bool made_from_card = false;  // for a frame from the card, which may be forged
+    // A service's datagrams answer its client's: they go only to the ports that have spoken to it.
+    bool after_use = false;
 
     bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
     bool Encrypts() const { return (record.rule.action & kActionEncrypt) != 0; }

@@ -433,11 +433,24 @@ TEST(DynamicRules, OpenWhatAPortmapperWasAskedFor) {
     LocalDriver driver;
     driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
     const Step reply = In(Udp({kOutside, 111}, kClient, PortmapperReply(2049))).Passes();
-    Expect(
-        driver,
-        {Out(Udp(kClient, {kOutside, 111})).Passes(), reply, reply, Out(Tcp({kInside, 900}, {kOutside, 2049})).Passes(),
-         In(Udp({kOutside, 2049}, {kInside, 901})).Passes(), Out(Udp({kInside, 900}, {kOutside, 2050})).IsDropped()});
+    const Endpoint service{kOutside, 2049}, client{kInside, 901};
+    // The service's datagrams go only to a port that has sent to it.
+    Expect(driver,
+           {Out(Udp(kClient, {kOutside, 111})).Passes(), reply, reply, Out(Tcp({kInside, 900}, service)).Passes(),
+            In(Udp(service, client)).IsDropped(), Out(Udp(client, service)).Passes(), In(Udp(service, client)).Passes(),
+            In(Udp(service, {kInside, 53})).IsDropped(), In(Tcp(service, {kInside, 900})).Passes(),
+            Out(Udp({kInside, 900}, {kOutside, 2050})).IsDropped()});
     EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 5);
+
+    // An inside portmapper and the client of its service outside.
+    LocalDriver server_side;
+    server_side.AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    const Endpoint mapped{kInside, 2049}, outside_client{kOutside, 901};
+    Expect(server_side, {In(Udp(outside_client, {kInside, 111})).Passes(),
+                         Out(Udp({kInside, 111}, outside_client, PortmapperReply(2049))).Passes(),
+                         Out(Udp(mapped, {kOutside, 902})).IsDropped(), In(Udp(outside_client, mapped)).Passes(),
+                         Out(Udp(mapped, outside_client)).Passes(), Out(Udp(mapped, {kOutside, 902})).IsDropped()});
 }
 
 TEST(DynamicRules, IgnoreRepliesThatNobodyAskedFor) {
@@ -493,6 +506,24 @@ TEST_F(HalfOpen, ResetsTwiceWithFreshHeaders) {
     EXPECT_THAT(driver.Wait(9), ElementsAre(reset, reset));
     EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn, kHalfOpenReset, kHalfOpenReset));
     EXPECT_EQ(driver.FirewallEvents().half_open_records, 0);
+}
+
+// A busy gateway completes many handshakes a second; their records wait for the next pass of ageing.
+TEST_F(HalfOpen, FollowsANewAttemptWhileItsTableHoldsFinishedHandshakes) {
+    driver.Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
+    for (uint16_t port = 1; port <= 1024; ++port) {
+        const Endpoint caller{kOutside, port};
+        driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
+        driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+        driver.In(Tcp(caller, kClient, {.sequence = 101}));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
+    const Endpoint newcomer{kOutside, 2000};
+    driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
+    EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn));
+    const Bytes reset = Tcp(newcomer, kClient, {.flags = kTcpRst, .sequence = 101, .identification = 2});
+    EXPECT_THAT(driver.Wait(39), ElementsAre(reset, reset));
 }
 
 TEST_F(HalfOpen, ResetsAWholeFloodAtTheAgentsPace) {

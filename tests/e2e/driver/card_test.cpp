@@ -260,7 +260,7 @@ TEST_F(DriverOnCard, DecidesAFrameByItsOwnPortsAfterAnErrorAboutAFragment) {
 
 // The servers that an inside client visits may answer what they like: here they send back what the client sent.
 TEST_F(DriverOnCard, OpensNoPortOfAClientForWhatItsServersAnswer) {
-    const EchoServer ftp(outside, 21), portmapper(outside, 111), shell(inside, 22);
+    const EchoServer ftp(outside, 21), portmapper(outside, 111), shell(inside, 22), dns(inside, 53);
     Protect().AddRule(kInsideToAnywhere);
     const std::string passive = "227 Entering Passive Mode (192,0,2,9,8,0)\r\n";
     inside.In([&] {
@@ -276,7 +276,40 @@ TEST_F(DriverOnCard, OpensNoPortOfAClientForWhatItsServersAnswer) {
     for (const uint16_t port : {2048, 22}) {
         EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, port})) << "from port " << port;
     }
+    EXPECT_FALSE(UdpEchoes(outside, {kInside, 53}, 100, {kOutside, 22}, kToBeRefused));
     EXPECT_TRUE(TcpEchoes(inside, {kOutside, 21}));
+}
+
+// The service that a portmapper names answers its client, by UDP and by TCP, whether answer rules make its way back
+// or the strategy does; by UDP only to the port that spoke to it.
+TEST_F(DriverOnCard, CarriesTheServiceThatAPortmapperNamesToItsClient) {
+    constexpr uint16_t kService = 2049;
+    const EchoServer portmapper(outside, 111), service(outside, kService), dns(inside, 53);
+    AgentRule without_answers = kInsideToAnywhere;
+    without_answers.answer_rule = 0;
+    const std::vector<AgentRule> strategies[] = {
+        {kInsideToAnywhere},
+        {without_answers,
+         {.source = RuleAddresses::Host(kOutside), .destination = kInsideToAnywhere.source, .action = kActionPass}}};
+    Protect();
+    for (const std::vector<AgentRule>& strategy : strategies) {
+        driver->Must(kIoctlFwClearRules);
+        for (const AgentRule& rule : strategy) driver->AddRule(rule);
+        const Endpoint client{kInside, 900};
+        inside.In([&] {
+            const UniqueFd mapping = OpenUdp(client);
+            const std::string reply = PortmapperReply(kService);
+            ASSERT_TRUE(SendDatagram(mapping.Get(), {kOutside, 111}, AsBytes(reply)));
+            ASSERT_EQ(WaitReadable(mapping.Get(), kToPass), IoResult::Done);
+        });
+        EXPECT_TRUE(UdpEchoes(inside, {kOutside, kService}, 100, client)) << strategy.size();
+        EXPECT_TRUE(TcpEchoes(inside, {kOutside, kService}, 1000, client)) << strategy.size();
+        // The service's own socket holds its port, so the probe is put on the wire.
+        const size_t reached = dns.Peers().size();
+        SendFromOutside(Udp({kOutside, kService}, {kInside, 53}));
+        EXPECT_EQ(Eventually([&] { return dns.Peers().size() > reached; }, kToBeRefused), strategy.size() > 1)
+            << "only a strategy that opens the port lets the service reach it";
+    }
 }
 
 TEST_F(DriverOnCard, HidesTwoHostsBehindOneAddress) {
