@@ -1,5 +1,7 @@
 #include "agent/firewall/temp_rules.h"
 
+#include <utility>
+
 #include <fmt/format.h>
 
 #include "common/trace.h"
@@ -110,7 +112,8 @@ std::vector<UserGrant> TempRules::AgeTempRules() {
         const bool any = !rules_.empty();
         counted_at_ = services_.clock.Now() - seconds_behind_;
         rules_.remove_if([&](TempRule& held) {
-            if (held.grant && held.minutes_left == kMinutesLeftAtInvitation) ending.push_back(*held.grant);
+            const bool asks = held.minutes_left == kMinutesLeftAtInvitation || std::exchange(held.asking_missed, false);
+            if (held.grant && asks) ending.push_back(*held.grant);
             if (held.minutes_left-- > 0) return false;
             ReportEnd(held);
             driver_.RemoveFwTempRule(held.id);
@@ -204,6 +207,8 @@ void TempRules::Restore(const SavedTempRules& saved) {
             }
             TempRule rule = *oldest;
             rule.minutes_left -= static_cast<uint16_t>(missed);
+            rule.asking_missed =
+                oldest->minutes_left >= kMinutesLeftAtInvitation && rule.minutes_left < kMinutesLeftAtInvitation;
             Add(std::move(rule));
         }
         return true;

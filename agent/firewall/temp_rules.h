@@ -36,6 +36,8 @@ struct TempRule {
     TempRuleKind kind = TempRuleKind::Added;
     std::optional<UserGrant> grant;
     AgentRule rule;
+    // Not saved: the pass that asks the user to log in again fell while the agent was down, so the next one asks.
+    bool asking_missed = false;
 
     bool operator==(const TempRule&) const = default;
 };

@@ -53,6 +53,9 @@ void ManagerListener::StartManagerLink() {
 void ManagerListener::StopManagerLink() {
     if (accept_thread_.joinable()) accept_thread_.join();
     listener_.Reset();
+    // A port that nobody holds is left to whichever program takes it next.
+    link_.agent.state.manager_port = 0;
+    ReportPort();
 }
 
 void ManagerListener::ManagerAcceptThread() {

@@ -20,7 +20,7 @@ public:
     // Before the start. Without a handler such clients are dropped.
     void SetClientHandler(ClientHandler handler) { serve_client_ = std::move(handler); }
 
-    // Before the start: told whenever the listener, made anew, holds another port than before, or none.
+    // Before the start: told whenever the listener, made anew, holds another port than before, or none, as at the stop.
     void SetPortHandler(std::function<void()> handler) { port_moved_ = std::move(handler); }
 
     bool CreateManagerListener();

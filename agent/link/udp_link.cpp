@@ -31,8 +31,12 @@ bool UdpLink::Start() {
 void UdpLink::Stop() {
     if (thread_.joinable()) thread_.join();
     receivers_.Clear();
-    const std::lock_guard lock(mutex_);
-    socket_.Reset();
+    {
+        const std::lock_guard lock(mutex_);
+        socket_.Reset();
+    }
+    agent_.state.udp_port = 0;
+    if (port_moved_) port_moved_();
 }
 
 bool UdpLink::Qv_InsertToOut(ByteView datagram, Endpoint receiver) {

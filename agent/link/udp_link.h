@@ -24,7 +24,7 @@ public:
     bool Start();
     void Stop();  // once the agent no longer runs; no receiver is called afterwards
 
-    // Before the start: told whenever the link has moved to another port.
+    // Before the start: told whenever the link has moved to another port, and at the stop, when it holds none.
     void SetPortHandler(std::function<void()> handler) { port_moved_ = std::move(handler); }
 
     // For the datagrams with this control-message code. False when sixteen are registered.

@@ -128,6 +128,25 @@ TEST_F(Watches, AUsersRulesAreAnnouncedBeforeTheyEndAndGoAtLogOut) {
     EXPECT_THAT(TakeLogIds(), ElementsAre(103));
 }
 
+// The minute pass that asks a user to log in again may fall while the agent is down: the first one after the restart
+// asks instead, while the rule still has its last minutes.
+TEST_F(Watches, AUserWhoseAskingFellWhileTheAgentWasDownIsAskedAfterTheRestart) {
+    const UserGrant grant{kServer, 0, 1599, 42, "user"};
+    const AgentRule rule{.source = RuleAddresses::Host(kServer), .action = kActionPass};
+    ASSERT_TRUE(firewall().temp_rules.AddAuthTempRule(rule, 4, grant));
+    facility->SaveConfiguration();
+    clock.Advance(4min);  // the fourth pass would have asked
+    Restart();
+    std::vector<UserGrant> invited;
+    firewall().hooks.user_rule_ending = [&](const UserGrant& ending) { invited.push_back(ending); };
+    PassMinutes(1);
+    EXPECT_THAT(invited, ElementsAre(grant));
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(1));
+    PassMinutes(1);
+    EXPECT_THAT(invited, SizeIs(1));
+    EXPECT_THAT(TempRulesInDriver(), IsEmpty());
+}
+
 TEST_F(Watches, TheSixthRefusedPasswordBlocksTheClientAlsoAfterAReinstallation) {
     properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
     properties.monitored_networks.push_back({kServer, UINT32_MAX});  // both sides are counted, the refusal once

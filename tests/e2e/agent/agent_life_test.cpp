@@ -142,6 +142,23 @@ TEST(AgentWithItsDriver, KeepsAPortThatAConsoleCanFind) {
                 HasSubstr("The agent's TCP port 1600 cannot be used; it uses port 1500."));
 }
 
+// A stopped agent holds none of its ports: a program that takes one is not reached from outside past the rules.
+TEST(AgentWithItsDriver, LeavesNoWayInWhenItStops) {
+    ProtectedSite site;
+    Gateway& gateway = site.quorvane;
+    const Endpoint agent_tcp{Site::kGatewayOutside, kDefaultAgentTcpPort};
+    EXPECT_FALSE(TcpIsDropped(site.outside, agent_tcp));
+    EXPECT_EQ(gateway.StopAgent(), 0);
+    {
+        const EchoServer tcp_taker(site.gateway, kDefaultAgentTcpPort);
+        const EchoServer udp_taker(site.gateway, kDefaultAgentUdpPort);
+        EXPECT_TRUE(TcpIsDropped(site.outside, agent_tcp));
+        EXPECT_FALSE(UdpEchoes(site.outside, {Site::kGatewayOutside, kDefaultAgentUdpPort}, 100, {}, kToBeRefused));
+    }
+    gateway.StartAgent();
+    EXPECT_FALSE(TcpIsDropped(site.outside, agent_tcp));
+}
+
 TEST_F(AgentLife, AMissingOrAnotherDriverFailsTheStart) {
     const ScopedEnv installation = gateway.Enter();
     ASSERT_TRUE(DriverParametersKey().Set(kInstallSetValue, kAllFacilities));
