@@ -526,6 +526,32 @@ TEST_F(HalfOpen, FollowsANewAttemptWhileItsTableHoldsFinishedHandshakes) {
     EXPECT_THAT(driver.Wait(39), ElementsAre(reset, reset));
 }
 
+// A handshake that took its time lingers: a late copy of its SYN, taken for a new attempt, would have the connection
+// reset. A full table makes no room by dropping it.
+TEST_F(HalfOpen, KnowsALateCopyOfASynWhileItsTableIsFull) {
+    driver.Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
+    const Endpoint slow{kOutside, 5000};
+    const Bytes syn = Tcp(slow, kClient, {.flags = kTcpSyn, .sequence = 100});
+    driver.In(syn);
+    driver.Wait(2);
+    driver.Out(Tcp(kClient, slow, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+    driver.In(Tcp(slow, kClient, {.sequence = 101}));
+    for (uint16_t port = 1; port <= 1023; ++port) {
+        const Endpoint caller{kOutside, port};
+        driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
+        driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+        driver.In(Tcp(caller, kClient, {.sequence = 101}));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
+    const Endpoint newcomer{kOutside, 2000};
+    driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
+    driver.In(syn);
+    EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn));
+    const Bytes reset = Tcp(newcomer, kClient, {.flags = kTcpRst, .sequence = 101, .identification = 2});
+    EXPECT_THAT(driver.Wait(39), ElementsAre(reset, reset));
+}
+
 TEST_F(HalfOpen, ResetsAWholeFloodAtTheAgentsPace) {
     for (uint16_t port = 1; port <= 1025; ++port) {
         driver.In(Tcp({kOutside, port}, kClient, {.flags = kTcpSyn}));
