@@ -453,6 +453,29 @@ TEST(DynamicRules, OpenWhatAPortmapperWasAskedFor) {
                          Out(Udp(mapped, outside_client)).Passes(), Out(Udp(mapped, {kOutside, 902})).IsDropped()});
 }
 
+// Each client's ports are its own: a client that floods its service from many ports leaves the others' as they were.
+TEST(DynamicRules, KeepTheClientPortsOfEachServiceApart) {
+    LocalDriver driver;
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    driver.AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    const Endpoint service{kOutside, 2049}, client{kInside, 901};
+    Expect(driver,
+           {Out(Udp(client, {kOutside, 111})).Passes(),
+            In(Udp({kOutside, 111}, client, PortmapperReply(2049))).Passes(), Out(Udp(client, service)).Passes()});
+    // An outside client of the inside portmapper, from a host of its own.
+    const uint32_t stranger = Ipv4(198, 51, 100, 7);
+    const Endpoint mapped{kInside, 2050};
+    Expect(driver, {In(Udp({stranger, 700}, {kInside, 111})).Passes(),
+                    Out(Udp({kInside, 111}, {stranger, 700}, PortmapperReply(2050))).Passes()});
+    for (uint16_t port = 1000; port < 3100; ++port) {
+        driver.In(Udp({stranger, port}, mapped));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    Expect(driver, {In(Udp(service, client)).Passes(), Out(Udp(mapped, {stranger, 3099})).Passes(),
+                    Out(Udp(mapped, {stranger, 999})).IsDropped()});
+}
+
 TEST(DynamicRules, IgnoreRepliesThatNobodyAskedFor) {
     LocalDriver driver;
     driver.AddRule(
