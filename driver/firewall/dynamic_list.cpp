@@ -1,5 +1,7 @@
 #include "driver/firewall/dynamic_list.h"
 
+#include <algorithm>
+
 namespace quorvane::driver {
 
 RuleEntry& DynamicList::Add(const RuleEntry& entry) {
@@ -23,35 +25,23 @@ RuleEntry* DynamicList::Search(const FrameInfo& info, TimeOfDay now) {
     for (const Flow& key : keys) {
         RuleEntry* found = Find(key, [&](const RuleEntry& entry) {
             return FirstMismatch(entry.record.rule, info, now) == 0 && Admits(entry, info) &&
-                   (!entry.after_use || WasUsed(entry, Flow::Of(info)));
+                   (!entry.after_use || WasUsed(entry, info.destination_port));
         });
         if (TieTo(found).serial > TieTo(newest).serial) newest = found;
     }
     return newest;
 }
 
-void DynamicList::NoteUse(const RuleEntry& entry, const Flow& answers) {
-    Slot slot = FindUse(entry, answers);
-    if (slot == kNoSlot) {
-        if (uses_.Full()) {
-            use_index_.Remove(uses_.Oldest());
-            uses_.Free(uses_.Oldest());
-        }
-        slot = uses_.Take();
-        uses_[slot] = {answers, TieTo(&entry)};
-    }
-    uses_.MakeNewest(slot);
-    use_index_.MoveToFront(HashOf(answers), slot);
+void DynamicList::NoteUse(RuleEntry& entry, uint16_t port) {
+    if (WasUsed(entry, port)) return;
+    entry.used_ports[entry.next_use] = port;
+    entry.next_use = static_cast<uint8_t>((entry.next_use + 1) % entry.used_ports.size());
+    entry.used_count = static_cast<uint8_t>(std::min<size_t>(entry.used_count + 1, entry.used_ports.size()));
 }
 
-bool DynamicList::WasUsed(const RuleEntry& entry, const Flow& answers) const {
-    return FindUse(entry, answers) != kNoSlot;
-}
-
-Slot DynamicList::FindUse(const RuleEntry& entry, const Flow& answers) const {
-    const SlotHandle rule = TieTo(&entry);
-    return use_index_.Find(HashOf(answers),
-                           [&](Slot slot) { return uses_[slot].answers == answers && uses_[slot].rule == rule; });
+bool DynamicList::WasUsed(const RuleEntry& entry, uint16_t port) {
+    return std::find(entry.used_ports.begin(), entry.used_ports.begin() + entry.used_count, port) !=
+           entry.used_ports.begin() + entry.used_count;
 }
 
 uint16_t DynamicList::Reasons(const FrameInfo& info, TimeOfDay now) const {

@@ -27,9 +27,9 @@ public:
 
     RuleEntry* Search(const FrameInfo& info, TimeOfDay now);
 
-    // Of a rule that admits frames only after use: `answers` is the flow of those that the use opens to it.
-    void NoteUse(const RuleEntry& entry, const Flow& answers);
-    bool WasUsed(const RuleEntry& entry, const Flow& answers) const;
+    // Of a rule that admits frames only after use: `port` is the client's, which the use opens to it.
+    static void NoteUse(RuleEntry& entry, uint16_t port);
+    static bool WasUsed(const RuleEntry& entry, uint16_t port);
 
     // For a frame that no rule matches.
     uint16_t Reasons(const FrameInfo& info, TimeOfDay now) const;
@@ -53,17 +53,8 @@ private:
     RuleEntry* At(Slot slot) { return slot != kNoSlot ? &entries_[slot] : nullptr; }
     Slot SlotOf(const RuleEntry* entry) const { return entry != nullptr ? Slot(entry - &entries_[0]) : kNoSlot; }
 
-    // A use ends with its rule. When the table is full the oldest makes way.
-    struct Use {
-        Flow answers;
-        SlotHandle rule;
-    };
-    Slot FindUse(const RuleEntry& entry, const Flow& answers) const;
-
     SlotTable<RuleEntry, kMaxFwRules> entries_;
     SlotLists<kMaxFwRules, 4096> index_;
-    SlotTable<Use, kMaxFwRules> uses_;
-    SlotLists<kMaxFwRules, 4096> use_index_;
 };
 
 }  // namespace quorvane::driver

@@ -159,12 +159,12 @@ void DynamicRules::NoteServiceUse(const RuleEntry& entry, const FrameInfo& frame
     if (frame.protocol != kProtocolUdp || entry.answers_only || !frame.PortsValid()) return;
     DynamicList& list = table_.Dynamic();
     const Flow answers = Flow::Of(frame).Reversed();
-    const RuleEntry* service = list.Find({answers.source, answers.destination, answers.source_port, RulePorts{}.low},
-                                         [&](const RuleEntry& candidate) {
-                                             return candidate.after_use && candidate.outward != IsOutward(frame) &&
-                                                    candidate.record.rule.protocol == kProtocolUdp;
-                                         });
-    if (service != nullptr) list.NoteUse(*service, answers);
+    RuleEntry* service = list.Find({answers.source, answers.destination, answers.source_port, RulePorts{}.low},
+                                   [&](const RuleEntry& candidate) {
+                                       return candidate.after_use && candidate.outward != IsOutward(frame) &&
+                                              candidate.record.rule.protocol == kProtocolUdp;
+                                   });
+    if (service != nullptr) DynamicList::NoteUse(*service, answers.destination_port);
 }
 
 RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way) {

@@ -31,7 +31,7 @@ void HalfOpenTracker::OnSyn(const Frame& frame) {
     const FrameInfo& info = frame.info;
     const Flow flow = Flow::Of(info);
     const uint32_t acknowledgement = Get(frame.Transport(), tcp::kSequence) + 1;
-    if (Find(flow, IsOutbound(info), acknowledgement) != nullptr || (records_.Full() && !MakeRoom())) return;
+    if (Find(flow, IsOutbound(info), acknowledgement) != nullptr || (records_.Full() && !MakeRoom(info.time))) return;
     const Slot slot = records_.Take();
     index_.MoveToFront(HashOf(flow), slot);
     records_[slot] = {.flow = flow,
@@ -110,15 +110,19 @@ void HalfOpenTracker::HalfOpenProbe(Record& record) {
 void HalfOpenTracker::Finish(Record& record, int64_t reference_time) {
     record.state = State::Finished;
     record.reference_time = reference_time;
-    finished_.MoveToFront(0, static_cast<Slot>(&record - &records_[0]));
+    finished_.MoveToFront(reference_time == kLongAgo ? kDone : kLingering, static_cast<Slot>(&record - &records_[0]));
 }
 
 // A full table would keep out the attempts that need following: a record that only waits to be freed makes way, the
-// one finished first. One still due its resets never does.
-bool HalfOpenTracker::MakeRoom() {
-    const Slot finished = finished_.Back(0);
-    if (finished == kNoSlot) return false;
-    Free(finished);
+// one finished first. One still due its resets never does, nor one that lingers to know a late copy of its SYN.
+bool HalfOpenTracker::MakeRoom(int64_t now) {
+    Slot slot = finished_.Back(kDone);
+    if (slot == kNoSlot) {
+        slot = finished_.Back(kLingering);
+        while (slot != kNoSlot && records_[slot].reference_time > now - TimeOut()) slot = finished_.Previous(slot);
+    }
+    if (slot == kNoSlot) return false;
+    Free(slot);
     return true;
 }
 

@@ -49,7 +49,7 @@ private:
     void OnFin(const FrameInfo& info);
     Record* Find(const Flow& flow, bool outbound, uint32_t acknowledgement);
     void Finish(Record& record, int64_t reference_time);
-    bool MakeRoom();
+    bool MakeRoom(int64_t now);
     void Free(Slot slot);
     void HalfOpenProbe(Record& record);
     void HalfOpenEvent(FrameInfo info, uint16_t code);
@@ -60,7 +60,9 @@ private:
     Backlog& backlog_;
     SlotTable<Record, kMaxRecords> records_;
     SlotLists<kMaxRecords> index_;
-    SlotLists<kMaxRecords, 1> finished_;  // the records that only wait to be freed, those finished first last
+    // The records that only wait to be freed, those finished first last: the done, and those that still linger.
+    static constexpr size_t kDone = 0, kLingering = 1;
+    SlotLists<kMaxRecords, 2> finished_;
 };
 
 }  // namespace quorvane::driver

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "driver/core/slot_table.h"
 #include "protocol/fw_event.h"
 #include "protocol/fw_rule.h"
@@ -32,8 +35,12 @@ struct RuleEntry {
     bool answers_only = false;
     uint64_t last_use = 0;        // the number of the frame that used it last
     bool made_from_card = false;  // for a frame from the card, which may be forged
-    // A service's datagrams answer its client's: they go only to the ports that have spoken to it.
+    // A service's datagrams answer its client's: they go only to the ports that have spoken to it, the latest few. Each
+    // rule keeps its own, so that no client's datagrams push out another's.
     bool after_use = false;
+    std::array<uint16_t, 16> used_ports{};
+    uint8_t used_count = 0;
+    uint8_t next_use = 0;  // where the next port goes, over the one that spoke first
 
     bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
     bool Encrypts() const { return (record.rule.action & kActionEncrypt) != 0; }

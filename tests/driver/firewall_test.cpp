@@ -453,6 +453,29 @@ TEST(DynamicRules, OpenWhatAPortmapperWasAskedFor) {
                          Out(Udp(mapped, outside_client)).Passes(), Out(Udp(mapped, {kOutside, 902})).IsDropped()});
 }
 
+// Each client's ports are its own: a client that floods its service from many ports leaves the others' as they were.
+TEST(DynamicRules, KeepTheClientPortsOfEachServiceApart) {
+    LocalDriver driver;
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    driver.AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    const Endpoint service{kOutside, 2049}, client{kInside, 901};
+    Expect(driver,
+           {Out(Udp(client, {kOutside, 111})).Passes(),
+            In(Udp({kOutside, 111}, client, PortmapperReply(2049))).Passes(), Out(Udp(client, service)).Passes()});
+    // An outside client of the inside portmapper, from a host of its own.
+    const uint32_t stranger = Ipv4(198, 51, 100, 7);
+    const Endpoint mapped{kInside, 2050};
+    Expect(driver, {In(Udp({stranger, 700}, {kInside, 111})).Passes(),
+                    Out(Udp({kInside, 111}, {stranger, 700}, PortmapperReply(2050))).Passes()});
+    for (uint16_t port = 1000; port < 3100; ++port) {
+        driver.In(Udp({stranger, port}, mapped));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    Expect(driver, {In(Udp(service, client)).Passes(), Out(Udp(mapped, {stranger, 3099})).Passes(),
+                    Out(Udp(mapped, {stranger, 999})).IsDropped()});
+}
+
 TEST(DynamicRules, IgnoreRepliesThatNobodyAskedFor) {
     LocalDriver driver;
     driver.AddRule(
@@ -521,6 +544,32 @@ TEST_F(HalfOpen, FollowsANewAttemptWhileItsTableHoldsFinishedHandshakes) {
     ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
     const Endpoint newcomer{kOutside, 2000};
     driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
+    EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn));
+    const Bytes reset = Tcp(newcomer, kClient, {.flags = kTcpRst, .sequence = 101, .identification = 2});
+    EXPECT_THAT(driver.Wait(39), ElementsAre(reset, reset));
+}
+
+// A handshake that took its time lingers: a late copy of its SYN, taken for a new attempt, would have the connection
+// reset. A full table makes no room by dropping it.
+TEST_F(HalfOpen, KnowsALateCopyOfASynWhileItsTableIsFull) {
+    driver.Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
+    const Endpoint slow{kOutside, 5000};
+    const Bytes syn = Tcp(slow, kClient, {.flags = kTcpSyn, .sequence = 100});
+    driver.In(syn);
+    driver.Wait(2);
+    driver.Out(Tcp(kClient, slow, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+    driver.In(Tcp(slow, kClient, {.sequence = 101}));
+    for (uint16_t port = 1; port <= 1023; ++port) {
+        const Endpoint caller{kOutside, port};
+        driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
+        driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+        driver.In(Tcp(caller, kClient, {.sequence = 101}));
+        if (port % 100 == 0) driver.FirewallEvents();
+    }
+    ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
+    const Endpoint newcomer{kOutside, 2000};
+    driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
+    driver.In(syn);
     EXPECT_THAT(Reports(), ElementsAre(kHalfOpenSyn));
     const Bytes reset = Tcp(newcomer, kClient, {.flags = kTcpRst, .sequence = 101, .identification = 2});
     EXPECT_THAT(driver.Wait(39), ElementsAre(reset, reset));
