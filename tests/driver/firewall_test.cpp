@@ -502,6 +502,18 @@ protected:
         return Column(records, &FwEventRecord::reason);
     }
 
+    // Callers from outside ports 1 to last each complete a handshake with the client; the events are read as they
+    // come, so that none is lost to a full queue.
+    void CompleteHandshakes(uint16_t last) {
+        for (uint16_t port = 1; port <= last; ++port) {
+            const Endpoint caller{kOutside, port};
+            driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
+            driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
+            driver.In(Tcp(caller, kClient, {.sequence = 101}));
+            if (port % 100 == 0) driver.FirewallEvents();
+        }
+    }
+
     LocalDriver driver;
 };
 
@@ -534,13 +546,7 @@ TEST_F(HalfOpen, ResetsTwiceWithFreshHeaders) {
 // A busy gateway completes many handshakes a second; their records wait for the next pass of ageing.
 TEST_F(HalfOpen, FollowsANewAttemptWhileItsTableHoldsFinishedHandshakes) {
     driver.Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
-    for (uint16_t port = 1; port <= 1024; ++port) {
-        const Endpoint caller{kOutside, port};
-        driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
-        driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
-        driver.In(Tcp(caller, kClient, {.sequence = 101}));
-        if (port % 100 == 0) driver.FirewallEvents();
-    }
+    CompleteHandshakes(1024);
     ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
     const Endpoint newcomer{kOutside, 2000};
     driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
@@ -559,13 +565,7 @@ TEST_F(HalfOpen, KnowsALateCopyOfASynWhileItsTableIsFull) {
     driver.Wait(2);
     driver.Out(Tcp(kClient, slow, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
     driver.In(Tcp(slow, kClient, {.sequence = 101}));
-    for (uint16_t port = 1; port <= 1023; ++port) {
-        const Endpoint caller{kOutside, port};
-        driver.In(Tcp(caller, kClient, {.flags = kTcpSyn, .sequence = 100}));
-        driver.Out(Tcp(kClient, caller, {.flags = kTcpSyn | kTcpAck, .acknowledgement = 101}));
-        driver.In(Tcp(caller, kClient, {.sequence = 101}));
-        if (port % 100 == 0) driver.FirewallEvents();
-    }
+    CompleteHandshakes(1023);
     ASSERT_EQ(driver.FirewallEvents().half_open_records, 1024);
     const Endpoint newcomer{kOutside, 2000};
     driver.In(Tcp(newcomer, kClient, {.flags = kTcpSyn, .sequence = 100}));
