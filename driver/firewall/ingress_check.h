@@ -23,7 +23,8 @@ private:
         bool routed_out_of_card = false;
     };
 
-    std::array<Memo, 1024> memos_{};
+    static constexpr size_t kMemos = 1024;  // sources remembered, by a hash of the address
+    std::array<Memo, kMemos> memos_{};
 };
 
 }  // namespace quorvane::driver

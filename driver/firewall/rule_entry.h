@@ -37,8 +37,9 @@ struct RuleEntry {
     bool made_from_card = false;  // for a frame from the card, which may be forged
     // A service's datagrams answer its client's: they go only to the ports that have spoken to it, the latest few. Each
     // rule keeps its own, so that no client's datagrams push out another's.
+    static constexpr size_t kUsedPorts = 16;
     bool after_use = false;
-    std::array<uint16_t, 16> used_ports{};
+    std::array<uint16_t, kUsedPorts> used_ports{};
     uint8_t used_count = 0;
     uint8_t next_use = 0;  // where the next port goes, over the one that spoke first
 
