@@ -178,8 +178,17 @@ RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t p
     entry->outward = way.outward;
     entry->answers_only = way.answers_only;
     entry->made_from_card = frame_from_card_;
+    entry->made_by_opening = frame_opens_;
     FwRefreshTimer(*entry);
     return entry;
+}
+
+bool DynamicRules::OpensConversation(const FwEventRecord& record, const RuleEntry& deciding) {
+    switch (record.frame.protocol) {
+        case kProtocolTcp: return AsksForConnection(record.frame);
+        case kProtocolIcmp: return icmp::IsRequest(record.type);
+        default: return !deciding.IsDynamic();
+    }
 }
 
 // A full table would otherwise be anyone's to fill: answers to forged sources would keep out those to the inside's

@@ -18,9 +18,11 @@ public:
     void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched);
 
     // Before the work: the frame uses the rule that decided it, and then each that it makes or refreshes.
-    void FwUseRule(RuleEntry& entry, const FrameInfo& frame) {
+    void FwUseRule(RuleEntry& entry, const FwEventRecord& record) {
+        const FrameInfo& frame = record.frame;
         ++frames_;
         frame_from_card_ = frame.direction == Direction::Inbound;
+        frame_opens_ = OpensConversation(record, entry);
         FwRefreshTimer(entry);
         if (entry.IsDynamic()) NoteServiceUse(entry, frame);
     }
@@ -60,6 +62,7 @@ private:
                          RulePorts client_ports, Way from_service, const RuleEntry* control);
     RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way);
     void NoteServiceUse(const RuleEntry& entry, const FrameInfo& frame);
+    static bool OpensConversation(const FwEventRecord& record, const RuleEntry& deciding);
     bool MakeRoom();
     bool IsSolicited(const FrameInfo& info);
     void FwRefreshTimer(RuleEntry& entry);
@@ -71,6 +74,7 @@ private:
     FwCounters& counters_;
     uint64_t frames_ = 0;  // the number of the frame at work
     bool frame_from_card_ = false;
+    bool frame_opens_ = false;
 };
 
 }  // namespace quorvane::driver

@@ -77,7 +77,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
     if (const RuleEntry* tied = rules_.Dynamic().TiedTo(*entry)) record.rule_id = tied->id;
     record.action = ApplyEncryption(frame, entry->record);
     // First, so that the rules made for the frame do not take its place.
-    dynamic_rules_.FwUseRule(*entry, frame.info);
+    dynamic_rules_.FwUseRule(*entry, record);
     if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
         dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
     }

@@ -35,6 +35,9 @@ struct RuleEntry {
     bool answers_only = false;
     uint64_t last_use = 0;        // the number of the frame that used it last
     bool made_from_card = false;  // for a frame from the card, which may be forged
+    // The frame that made it opened its conversation (a SYN without ACK, an ICMP request, a datagram that no dynamic
+    // rule answered) rather than answering or continuing one.
+    bool made_by_opening = false;
     // A service's datagrams answer its client's: they go only to the ports that have spoken to it, the latest few. Each
     // rule keeps its own, so that no client's datagrams push out another's.
     static constexpr size_t kUsedPorts = 16;
