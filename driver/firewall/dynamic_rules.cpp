@@ -46,6 +46,12 @@ bool ExpectsAnswer(const FwEventRecord& record) {
     return record.frame.protocol != kProtocolIcmp || record.type == icmp::kEchoRequest;
 }
 
+// The outside may forge frames from the card, and may make the inside send frames on the conversations that it
+// opens: a SYN|ACK, a retransmission, a reply. The rules made for either kind a flood may take.
+bool Exposed(const RuleEntry& entry) {
+    return entry.made_from_card || !entry.made_by_opening;
+}
+
 }  // namespace
 
 void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
@@ -168,8 +174,11 @@ void DynamicRules::NoteServiceUse(const RuleEntry& entry, const FrameInfo& frame
 }
 
 RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way) {
+    const Claim claim{.exposed = frame_from_card_ || !frame_opens_, .by_frame = true};
     RuleEntry* entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
-    if (entry == nullptr && MakeRoom()) entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
+    if (entry == nullptr && MakeRoom(claim)) {
+        entry = table_.FwNewRuleEntry(record, RuleListType::Dynamic, ListEnd::Head);
+    }
     if (entry == nullptr) {
         ++counters_.dynamic_rules_not_made;
         return nullptr;
@@ -184,28 +193,38 @@ RuleEntry* DynamicRules::FwAddDynamicRule(const FwRuleRecord& record, uint16_t p
 }
 
 bool DynamicRules::OpensConversation(const FwEventRecord& record, const RuleEntry& deciding) {
-    switch (record.frame.protocol) {
-        case kProtocolTcp: return AsksForConnection(record.frame);
+    const FrameInfo& frame = record.frame;
+    switch (frame.protocol) {
+        case kProtocolTcp: return AsksForConnection(frame);
         case kProtocolIcmp: return icmp::IsRequest(record.type);
-        default: return !deciding.IsDynamic();
+        default: break;
     }
+    if (deciding.IsDynamic()) return false;
+    if (frame.direction != Direction::Outbound) return true;
+    // A datagram that the inside sends may answer an outsider's whose answer rule a flood has pushed out. Where the
+    // loaded rules let such a datagram in, its answers need no dynamic rule; elsewhere the inside spoke first.
+    FrameInfo asked = frame;
+    std::swap(asked.source, asked.destination);
+    std::swap(asked.source_port, asked.destination_port);
+    asked.direction = Direction::Inbound;
+    return !table_.LoadedRulesPass(asked, now_);
 }
 
 // A full table would otherwise be anyone's to fill: answers to forged sources would keep out those to the inside's
-// own connections. The dynamic rule idle longest makes way, as it would soonest expire. A frame from the card may be
-// forged, so the rules made for such frames only take each other's room, and go first: a flood of them cannot push
-// out the rules of an inside connection that is idle for a moment.
-bool DynamicRules::MakeRoom() {
-    const auto rank = [](const RuleEntry& entry) { return std::pair(!entry.made_from_card, entry.last_use); };
+// own connections. The dynamic rule idle longest makes way, as it would soonest expire. Exposed rules only take each
+// other's room, and go first: a flood cannot push out the rules of a conversation that the inside opened and left
+// idle for a moment.
+bool DynamicRules::MakeRoom(Claim claim) {
+    const auto rank = [](const RuleEntry& entry) { return std::pair(!Exposed(entry), entry.last_use); };
     const RuleEntry* idlest = nullptr;
     table_.Dynamic().FromLast([&](const RuleEntry& entry) {
-        const bool in_use = entry.last_use == frames_;  // by the frame that wants the room
-        if (in_use || (frame_from_card_ && !entry.made_from_card)) return;
+        const bool in_use = claim.by_frame && entry.last_use == frames_;
+        if (in_use || (claim.exposed && !Exposed(entry))) return;
         if (idlest == nullptr || rank(entry) < rank(*idlest)) idlest = &entry;
     });
     if (idlest == nullptr) return false;
-    // Room for the answer rule's record and the frame's own.
-    if (events_.Room() > 2) FwExpireRule(*idlest);
+    // A frame keeps room for its answer rule's record and its own.
+    if (events_.Room() > (claim.by_frame ? 2 : 0)) FwExpireRule(*idlest);
     table_.RemoveDynamicRule(*idlest);
     return true;
 }

@@ -11,8 +11,9 @@ namespace quorvane::driver {
 // session announces, and for the ports that an RPC portmapper hands out. Such rules last while they are used.
 class DynamicRules {
 public:
-    DynamicRules(RuleTable& table, FwEventQueue& events, const FwParams& params, FwCounters& counters)
-        : table_(table), events_(events), params_(params), counters_(counters) {}
+    DynamicRules(RuleTable& table, FwEventQueue& events, const FwParams& params, FwCounters& counters,
+                 const TimeOfDay& now)
+        : table_(table), events_(events), params_(params), counters_(counters), now_(now) {}
 
     // `payload` is the filled part of the record's.
     void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched);
@@ -29,6 +30,10 @@ public:
 
     // Every ten seconds.
     void Age();
+
+    // For a temporary or strategy rule while the table is full: the dynamic rule idle longest makes way, with its
+    // expiry record. False when there is none.
+    bool MakeRoomForLoadedRule() { return MakeRoom({.exposed = false, .by_frame = false}); }
 
     // Ends, with their expiry records, the dynamic rules for which `doomed` holds.
     template <typename Predicate>
@@ -49,6 +54,12 @@ private:
         bool operator==(const Way&) const = default;
     };
 
+    // Who wants a rule's room.
+    struct Claim {
+        bool exposed;   // it is for a rule that a flood from the card may take
+        bool by_frame;  // for the frame at work, whose own rules stay
+    };
+
     // What all rules made for one frame start from.
     struct Origin {
         FwRuleRecord copy;  // the matched rule, narrowed to the frame's answers
@@ -62,8 +73,8 @@ private:
                          RulePorts client_ports, Way from_service, const RuleEntry* control);
     RuleEntry* FwAddDynamicRule(const FwRuleRecord& record, uint16_t parent_id, Way way);
     void NoteServiceUse(const RuleEntry& entry, const FrameInfo& frame);
-    static bool OpensConversation(const FwEventRecord& record, const RuleEntry& deciding);
-    bool MakeRoom();
+    bool OpensConversation(const FwEventRecord& record, const RuleEntry& deciding);
+    bool MakeRoom(Claim claim);
     bool IsSolicited(const FrameInfo& info);
     void FwRefreshTimer(RuleEntry& entry);
     void FwExpireRule(const RuleEntry& entry);
@@ -72,6 +83,7 @@ private:
     FwEventQueue& events_;
     const FwParams& params_;
     FwCounters& counters_;
+    const TimeOfDay& now_;
     uint64_t frames_ = 0;  // the number of the frame at work
     bool frame_from_card_ = false;
     bool frame_opens_ = false;

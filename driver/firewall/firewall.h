@@ -77,7 +77,7 @@ private:
     FwEventQueue events_;
     FwEventBuffer event_buffer_;  // kept for its storage
     RuleTable rules_;
-    DynamicRules dynamic_rules_{rules_, events_, params_, counters_};
+    DynamicRules dynamic_rules_{rules_, events_, params_, counters_, time_of_day_};
     HalfOpenTracker half_open_;
 };
 

@@ -54,7 +54,10 @@ bool Firewall::ReadTable(IoctlRequest& request) {
 template <RuleListType List, ListEnd End>
 bool Firewall::AddRule(IoctlRequest& request) {
     const std::optional<FwRuleRecord> record = DecodeFwRuleRecord(request.input);
-    const RuleEntry* entry = record ? rules_.FwNewRuleEntry(*record, List, End) : nullptr;
+    if (!record) return false;
+    // The administrator's and the watches' rules are due before any that the driver made itself.
+    const RuleEntry* entry = rules_.FwNewRuleEntry(*record, List, End);
+    if (entry == nullptr && dynamic_rules_.MakeRoomForLoadedRule()) entry = rules_.FwNewRuleEntry(*record, List, End);
     if (entry == nullptr) return false;
     request.output.U16(entry->id);
     return true;

@@ -68,6 +68,12 @@ RuleMatch RuleTable::Search(const FrameInfo& info, TimeOfDay now) {
     return {.reasons = static_cast<uint16_t>(temporary.reasons | dynamic_.Reasons(info, now) | strategy.reasons)};
 }
 
+bool RuleTable::LoadedRulesPass(const FrameInfo& info, TimeOfDay now) {
+    RuleMatch match = temporary_.Search(info, now);
+    if (match.entry == nullptr) match = strategy_.Search(info, now);
+    return match.entry != nullptr && (match.entry->record.rule.action & kActionPass) != 0;
+}
+
 size_t RuleTable::Count(RuleListType list) const {
     if (list == RuleListType::Dynamic) return dynamic_.Size();
     return (list == RuleListType::Temporary ? temporary_ : strategy_).Size();

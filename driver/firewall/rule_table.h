@@ -38,6 +38,9 @@ public:
     // The first match among the temporary, then the dynamic, then the strategy rules.
     RuleMatch Search(const FrameInfo& info, TimeOfDay now);
 
+    // Whether the temporary and strategy rules alone would pass the frame.
+    bool LoadedRulesPass(const FrameInfo& info, TimeOfDay now);
+
     // The rule that decided a frame, which may be another than the first match, has a hit.
     void CountDecision(const RuleMatch& decision) {
         ++searches_;

@@ -1,3 +1,4 @@
+#include <functional>
 #include <random>
 
 #include "tests/driver/conversation.h"
@@ -372,16 +373,30 @@ TEST(DynamicRules, GoWithTheirTemporaryRuleAndShareThePool) {
     EXPECT_THAT(driver.Rules(RuleListType::Dynamic), SizeIs(1999));
     Expect(driver, {In(Tcp(kServer, {kInside, 2})).IsDropped(), In(Tcp(kServer, {kInside, 1})).Passes(),
                     In(Tcp(kServer, {kInside, 2000})).Passes()});
-    EXPECT_THROW(driver.AddRule(kPassAll), std::runtime_error);
+
+    // So does it for a temporary or a strategy rule, and is reported expired.
+    driver.FirewallEvents();
+    const AgentRule block{.source = RuleAddresses::Host(kOutside), .protocol = kProtocolUdp, .action = kActionIgnore};
+    driver.AddRule(block, kIoctlFwAddTempRule);
+    driver.AddRule(block);
+    const auto expired = [](uint16_t port) {
+        return FwEventRecord{{kOutside, kInside, 0, 80, port, 0, kProtocolTcp, Direction::Outbound},
+                             kDynamicRuleExpired,
+                             0,
+                             kActionPass};
+    };
+    EXPECT_THAT(driver.FirewallEvents().records, ElementsAre(expired(3), expired(4)));
+    Expect(driver, {In(Tcp(kServer, {kInside, 4})).IsDropped(), In(Tcp(kServer, {kInside, 5})).Passes()});
 
     EXPECT_EQ(driver.Call(kIoctlFwRemoveTempRule, id, 2), id);
     EXPECT_THAT(driver.Rules(RuleListType::Dynamic), IsEmpty());
     EXPECT_FALSE(driver.Call(kIoctlFwRemoveTempRule, id, 2));
 
-    // Strategy rules never make way.
-    for (size_t rule = 0; rule < kMaxFwRules; ++rule) driver.AddRule(kInsideToAnywhere);
+    // Loaded rules never make way.
+    for (size_t rule = 2; rule < kMaxFwRules; ++rule) driver.AddRule(kInsideToAnywhere);
     Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
     EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 1);
+    EXPECT_THROW(driver.AddRule(block, kIoctlFwAddTempRule), std::runtime_error);
 }
 
 // A public server draws answer rules for any source that an outsider forges; they take only each other's room.
@@ -394,17 +409,59 @@ TEST(DynamicRules, LeaveTheInsidesOwnToAFloodFromTheCard) {
                     .protocol = kProtocolTcp,
                     .destination_ports = RulePorts::Only(22),
                     .action = kActionPass});
-    Expect(driver, {Out(Tcp(kClient, kServer)).Passes()});
+    const TcpDetails syn{.flags = kTcpSyn};
+    Expect(driver, {Out(Tcp(kClient, kServer, syn)).Passes()});
     const auto forged = [](uint32_t number) { return Endpoint{Ipv4(198, 18, 0, 0) + number, 40000}; };
     for (uint32_t number = 0; number < 2100; ++number) {
-        ASSERT_THAT(driver.In(Tcp(forged(number), shell, {.flags = kTcpSyn})), SizeIs(1));
+        ASSERT_THAT(driver.In(Tcp(forged(number), shell, syn)), SizeIs(1));
     }
     EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 0);
     EXPECT_THAT(driver.Rules(RuleListType::Dynamic), SizeIs(kMaxFwRules - 2));
     Expect(driver, {In(Tcp(kServer, kClient)).Passes()});
     // The inside's own new connection takes a flood's rule, not the room of another of its own.
-    Expect(driver, {Out(Tcp({kInside, 1031}, kServer)).Passes(), In(Tcp(kServer, {kInside, 1031})).Passes(),
+    Expect(driver, {Out(Tcp({kInside, 1031}, kServer, syn)).Passes(), In(Tcp(kServer, {kInside, 1031})).Passes(),
                     In(Tcp(kServer, kClient)).Passes()});
+}
+
+// The outsider can make the inside send frames of its own: its servers' SYN|ACKs, their retransmissions after a
+// flood has pushed out the answer rule, their replies. Those frames take only the flood's room, too.
+TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
+    const Endpoint shell{kInside, 22}, name_server{kInside, 53};
+    const auto forged = [](uint32_t number) { return Endpoint{Ipv4(198, 18, 0, 1), uint16_t(1024 + number)}; };
+    // The server's rule, its callers' frames and its answers; the inside's own conversation.
+    struct Case {
+        const char* name;
+        uint16_t protocol;
+        Endpoint server;
+        std::function<Bytes(Endpoint)> call, answer;
+        Bytes opening, answered;
+    };
+    const Case cases[] = {
+        {"SYN|ACK", kProtocolTcp, shell, [&](Endpoint from) { return Tcp(from, shell, {.flags = kTcpSyn}); },
+         [&](Endpoint to) { return Tcp(shell, to, {.flags = kTcpSyn | kTcpAck}); },
+         Tcp(kClient, {kOutside, 2222}, {.flags = kTcpSyn}), Tcp({kOutside, 2222}, kClient)},
+        {"data", kProtocolTcp, shell, [&](Endpoint from) { return Tcp(from, shell); },
+         [&](Endpoint to) { return Tcp(shell, to, {.data = "again"}); },
+         Tcp(kClient, {kOutside, 2222}, {.flags = kTcpSyn}), Tcp({kOutside, 2222}, kClient)},
+        {"datagram", kProtocolUdp, name_server, [&](Endpoint from) { return Udp(from, name_server); },
+         [&](Endpoint to) { return Udp(name_server, to); }, Udp(kClient, {kOutside, 53}), Udp({kOutside, 53}, kClient)},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        LocalDriver driver;
+        driver.Load(FwParams{.refuse_when_queue_full = 0});
+        driver.AddRule(kInsideToAnywhere);
+        driver.AddRule({.destination = RuleAddresses::Host(kInside),
+                        .protocol = test.protocol,
+                        .destination_ports = RulePorts::Only(test.server.port),
+                        .action = kActionPass});
+        Expect(driver, {Out(test.opening).Passes()});
+        // The answers leave after the flood has pushed out the rules that their calls made.
+        for (uint32_t number = 0; number < 2 * kMaxFwRules; ++number) driver.In(test.call(forged(number)));
+        for (uint32_t number = 0; number < kMaxFwRules; ++number) driver.Out(test.answer(forged(number)));
+        EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 0);
+        Expect(driver, {In(test.answered).Passes()});
+    }
 }
 
 TEST(DynamicRules, FollowAnFtpSession) {
