@@ -75,10 +75,28 @@ LogRecord RuleEvent(LogId id, const AgentRule& rule) {
 
 bool TempRules::Add(TempRule record) {
     const std::optional<uint16_t> id = driver_.AddFwTempRule({record.rule});
-    if (!id) return false;
-    record.id = *id;
+    // A block that the driver has no room for waits in the list, without an id, for the next minute pass.
+    if (!id && record.kind != TempRuleKind::Blocking) return false;
+    record.id = id.value_or(0);
     rules_.push_front(std::move(record));
-    return true;
+    return id.has_value();
+}
+
+void TempRules::RetryBlocks() {
+    for (TempRule& held : rules_) {
+        if (held.id != 0 || held.kind != TempRuleKind::Blocking) continue;
+        const std::optional<uint16_t> id = driver_.AddFwTempRule({held.rule});
+        if (!id) return;  // the table is still full
+        held.id = *id;
+        ReportBlock(held.rule);
+    }
+}
+
+void TempRules::ReportBlock(const AgentRule& rule) const {
+    services_.log.WriteLogEvent({.id = LogId::DisablingRuleCreated,
+                                 .source = rule.source.low,
+                                 .protocol = rule.protocol,
+                                 .action = rule.action});
 }
 
 bool TempRules::AddTempRule(const AgentRule& rule, uint16_t minutes) {
@@ -98,9 +116,11 @@ void TempRules::BlockHost(uint32_t address, uint16_t minutes, uint16_t protocol)
             blocked->minutes_left = MinutesLeft(minutes);
             return true;
         }
-        if (!Add({.minutes_left = MinutesLeft(minutes), .kind = TempRuleKind::Blocking, .rule = rule})) return false;
-        services_.log.WriteLogEvent(
-            {.id = LogId::DisablingRuleCreated, .source = address, .protocol = protocol, .action = rule.action});
+        if (Add({.minutes_left = MinutesLeft(minutes), .kind = TempRuleKind::Blocking, .rule = rule})) {
+            ReportBlock(rule);
+        } else {
+            services_.log.WriteLogEvent(RuleEvent(LogId::TempRuleLoadFailed, rule));
+        }
         return true;
     });
 }
@@ -115,10 +135,13 @@ std::vector<UserGrant> TempRules::AgeTempRules() {
             const bool asks = held.minutes_left == kMinutesLeftAtInvitation || std::exchange(held.asking_missed, false);
             if (held.grant && asks) ending.push_back(*held.grant);
             if (held.minutes_left-- > 0) return false;
+            // A block that never found room ends unseen.
+            if (held.id == 0) return true;
             ReportEnd(held);
             driver_.RemoveFwTempRule(held.id);
             return true;
         });
+        RetryBlocks();
         return any;
     });
     return ending;

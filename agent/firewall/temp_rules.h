@@ -64,7 +64,8 @@ public:
     bool AddTempRule(const AgentRule& rule, uint16_t minutes);
     bool AddAuthTempRule(const AgentRule& rule, uint16_t minutes, const UserGrant& grant);
 
-    // Drops what the host sends, or does so for longer if it is blocked already.
+    // Drops what the host sends, or does so for longer if it is blocked already. A block that the driver has no room
+    // for is logged and tried again at each minute pass until it is made or its time is over.
     void BlockHost(uint32_t address, uint16_t minutes, uint16_t protocol);
 
     // The minute pass. It returns the grants whose users should now be invited to log in again.
@@ -90,6 +91,9 @@ public:
 
 private:
     bool Add(TempRule record);
+    // Tries again the blocks that the driver had no room for.
+    void RetryBlocks();
+    void ReportBlock(const AgentRule& rule) const;
     // Runs `change` under the lock; when it tells of a change, calls the saver after the lock is given up.
     bool SavedIf(const std::function<bool()>& change);
     void ReportLogOut(const UserGrant& grant) const;

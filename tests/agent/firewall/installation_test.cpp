@@ -208,8 +208,8 @@ TEST_F(Installation, FailuresOfDiskAndDriverAreNotAnsweredWithSuccess) {
     EXPECT_TRUE(facility->Enabled());
     EXPECT_EQ(Send(Request::LoadTempRules, EncodeTempRuleMessage({}, 1)).code, Reply::SaveError);
     firewall().temp_rules.BlockHost(kClient, 5, 0);
-    EXPECT_THAT(firewall().temp_rules.Entries(), IsEmpty());
-    EXPECT_THAT(TakeLogIds(), ElementsAre(10));
+    EXPECT_THAT(firewall().temp_rules.Entries(), ElementsAre(testing::Field(&TempRule::id, 0))) << "to be tried again";
+    EXPECT_THAT(TakeLogIds(), ElementsAre(10, 10));
     EXPECT_EQ(Install(PassRules(1)), 25);
 }
 

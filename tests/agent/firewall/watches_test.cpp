@@ -108,6 +108,32 @@ TEST_F(Watches, ATemporaryRuleAgesWhileTheAgentIsDown) {
     EXPECT_THAT(TempRulesInDriver(), IsEmpty());
 }
 
+// Loaded rules never make way, so a block may find the table full; it waits for room until its time is over.
+TEST_F(Watches, ABlockThatFindsTheTableFullIsMadeWhenRoomComes) {
+    constexpr uint16_t kStrategyRules = 1310;  // as many as a strategy file holds
+    ASSERT_EQ(Install(PassRules(kStrategyRules)), 0);
+    for (size_t rule = kStrategyRules; rule < kMaxFwRules; ++rule) {
+        ASSERT_TRUE(firewall().temp_rules.AddTempRule({.source = RuleAddresses::Host(kClient)}, 1));
+    }
+    TakeLog();
+    firewall().temp_rules.BlockHost(kServer, 10, kProtocolTcp);
+    firewall().temp_rules.BlockHost(Ipv4(192, 0, 2, 10), 0, kProtocolTcp);
+    EXPECT_THAT(TakeLogIds(), ElementsAre(10, 10));
+    PassMinutes(2);
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(kMaxFwRules - kStrategyRules)) << "still no room";
+    EXPECT_THAT(firewall().temp_rules.Entries(), SizeIs(kMaxFwRules - kStrategyRules + 1))
+        << "the shorter block's time is over";
+    // The manager's rules end at the third pass, and make room for the block.
+    PassMinutes(1);
+    ASSERT_THAT(TempRulesInDriver(), SizeIs(1));
+    EXPECT_EQ(TempRulesInDriver()[0].rule.source, RuleAddresses::Host(kServer));
+    EXPECT_EQ(TakeLogIds().back(), 20);
+    PassMinutes(8);
+    EXPECT_THAT(TempRulesInDriver(), SizeIs(1));
+    PassMinutes(1);
+    EXPECT_THAT(TempRulesInDriver(), IsEmpty());
+}
+
 TEST_F(Watches, AUsersRulesAreAnnouncedBeforeTheyEndAndGoAtLogOut) {
     const UserGrant grant{kServer, kActionAlert | kActionLog, 1599, 42, "a-long-user-name"};
     const AgentRule rule{.source = RuleAddresses::Host(kServer), .action = kActionPass};
