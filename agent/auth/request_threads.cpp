@@ -7,14 +7,14 @@
 
 namespace quorvane::agent {
 
-bool RequestThreads::Start(uint32_t client, std::function<void()> work) {
+bool RequestThreads::Start(uint32_t client, std::function<void()> work, std::function<void()> give_way) {
     const std::lock_guard lock(mutex_);
     threads_.remove_if([](const Running& running) { return running.ended.load(); });
-    const size_t of_client = std::ranges::count(threads_, client, &Running::client);
-    if (joined_ || threads_.size() >= kMostAtOnce || of_client >= kMostOfOneClient) return false;
+    if (joined_ || !MakeWay(client)) return false;
 
     Running& running = threads_.emplace_back();
     running.client = client;
+    running.give_way = std::move(give_way);
     running.thread.Out() = CreateParallelThread([&running, work = std::move(work)]() mutable {
         std::exchange(work, nullptr)();  // what the work holds, such as a socket, goes as soon as it is done
         running.ended = true;
@@ -22,6 +22,20 @@ bool RequestThreads::Start(uint32_t client, std::function<void()> work) {
     if (running.thread) return true;
     threads_.pop_back();
     return false;
+}
+
+bool RequestThreads::MakeWay(uint32_t client) {
+    const auto of_client = static_cast<size_t>(std::ranges::count(threads_, client, &Running::client));
+    const bool client_full = of_client >= kMostOfOneClient;
+    if (!client_full && threads_.size() < kMostAtOnce) return true;
+    // The oldest first.
+    const auto waiting = std::ranges::find_if(threads_, [&](const Running& running) {
+        return running.give_way && (!client_full || running.client == client);
+    });
+    if (waiting == threads_.end()) return false;
+    waiting->give_way();
+    threads_.erase(waiting);  // once its thread has ended
+    return true;
 }
 
 void RequestThreads::Join() {

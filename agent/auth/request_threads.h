@@ -18,14 +18,20 @@ public:
 
     ~RequestThreads() { Join(); }
 
-    // False when too many are running, and after Join.
-    bool Start(uint32_t client, std::function<void()> work);
+    // False when too many are running, and after Join. Work that waits for its client may be told to give way, by
+    // `give_way`, which must end its wait: while all places are taken, the work that has waited longest gives way to a
+    // new one, that of the same client when it is that client's places that are taken. So nobody who only holds
+    // connections open keeps out a client who goes on.
+    bool Start(uint32_t client, std::function<void()> work, std::function<void()> give_way = {});
 
     void Join();
 
 private:
+    bool MakeWay(uint32_t client);
+
     struct Running {
         uint32_t client = 0;
+        std::function<void()> give_way;
         std::atomic<bool> ended = false;
         ScopedHandle thread;  // last, so that it is joined first
     };

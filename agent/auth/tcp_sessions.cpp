@@ -44,7 +44,13 @@ void TcpSessions::StartAuthentTcp(UniqueFd socket, uint32_t peer) {
     const auto shared = std::make_shared<UniqueFd>(std::move(socket));
     std::erase_if(sockets_, [](const auto& known) { return known.expired(); });
     sockets_.push_back(shared);
-    threads_.Start(peer, [this, shared, peer] { AuthentTcpSession(shared->Get(), peer); });
+    // The client sees its connection close, as an abandoned log-in.
+    const auto give_way = [held = std::weak_ptr(shared), peer] {
+        PrintAuthentication(peer, "", "Log-in abandoned: a newer one needs its place");
+        if (const auto waiting = held.lock()) ShutDownSocket(waiting->Get());
+    };
+    threads_.Start(
+        peer, [this, shared, peer] { AuthentTcpSession(shared->Get(), peer); }, give_way);
 }
 
 void TcpSessions::Stop() {
