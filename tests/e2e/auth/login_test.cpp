@@ -4,6 +4,7 @@
 
 #include "agent/auth/request_threads.h"
 #include "auth/client/ui/client_dialog.h"
+#include "platform/address.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "protocol/counters_messages.h"
@@ -176,16 +177,26 @@ TEST_F(UserLogin, TwentyLoginRequestsASecondHoldUpNoTraffic) {
     EXPECT_LT(fetches(), 5 * calm + std::chrono::seconds(1));
 }
 
-TEST_F(UserLogin, AStrangersIdleSessionsLockNobodyOut) {
+// Strangers at fifteen addresses hold every place that log-ins may take, with connections that only open one.
+TEST_F(UserLogin, StrangersIdleSessionsLockNobodyOut) {
     Install({SampleUser()});
-    std::vector<UniqueFd> sessions(agent::RequestThreads::kMostAtOnce + 1);
-    for (UniqueFd& session : sessions) {
-        session = ConnectTcp({Site::kGatewayOutside, kDefaultAgentTcpPort}, kToPass, nullptr, kStranger);
-        ASSERT_TRUE(session);
-        SendAuthFrame(session.Get(), ToMessage(AuthOpening()), "any key!");
+    constexpr uint32_t kStrangers = 15;
+    for (uint32_t stranger = 1; stranger < kStrangers; ++stranger) {
+        site_.outside.Must(fmt::format("ip address add {}/24 dev eth0", hostadtoa(kStranger.address + stranger)));
     }
-    EXPECT_EQ(WaitReadable(sessions.back().Get(), kToPass), IoResult::Done) << "the agent hangs up";
+    std::vector<UniqueFd> sessions;
+    for (uint32_t stranger = 0; stranger < kStrangers; ++stranger) {
+        for (size_t place = 0; place < agent::RequestThreads::kMostOfOneClient; ++place) {
+            const Endpoint from{kStranger.address + stranger};
+            sessions.push_back(ConnectTcp({Site::kGatewayOutside, kDefaultAgentTcpPort}, kToPass, nullptr, from));
+            ASSERT_TRUE(sessions.back());
+            SendAuthFrame(sessions.back().Get(), ToMessage(AuthOpening()), "any key!");
+        }
+    }
+    // The one that has waited longest gives way, to a later stranger and then to the user.
+    EXPECT_EQ(WaitReadable(sessions.front().Get(), kToPass), IoResult::Done) << "the agent hangs up";
     EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+    EXPECT_EQ(WaitReadable(sessions.back().Get(), kToBeRefused), IoResult::TimedOut) << "a later one still waits";
 }
 
 TEST_F(GatewayWithUsers, TheAgentAnswersKnownNamesOnceAtATimeAndConfirmsEveryLogout) {
