@@ -31,17 +31,19 @@ protected:
         return Decoded(DecodeFwCountersReply, commander->Ask(Request::GetFwCounters).body).value();
     }
 
-    bool HasTempRule() { return Diagnose("-s1").find(" 1=TmpRules") != std::string::npos; }
+    bool HasTempRule(int count = 1) {
+        return Diagnose("-s1").find(fmt::format(" {}=TmpRules", count)) != std::string::npos;
+    }
 
     // The echo server on the other end returns each refusal as the FTP server's reply, until the watch blocks.
     // Not counted here: a refusal that the server has to send again counts as another.
-    bool RefuseUntilBlocked(const UniqueFd& control) {
+    bool RefuseUntilBlocked(const UniqueFd& control, int temp_rules_then = 1) {
         const std::string refusal = "530 Login incorrect.\r\n";
         Bytes echo(refusal.size());
         return Eventually([&] {
             SendAll(control.Get(), AsBytes(refusal), kToPass);
             ReceiveExactly(control.Get(), echo, kToBeRefused);
-            return HasTempRule();
+            return HasTempRule(temp_rules_then);
         });
     }
 
@@ -226,6 +228,30 @@ TEST_F(Firewall, ForgedRefusalsSuspendNobodyAndRealOnesStillBlockTheGuesser) {
     ASSERT_TRUE(RefuseUntilBlocked(control));
     EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
     EXPECT_TRUE(TcpIsDropped(outside, {kInside, 80}));
+}
+
+// The guesser's own connections to a public server fill the rule table with answer rules; the rules that the watch
+// and the administrator add take the place of the idlest.
+TEST_F(Firewall, AGuesserWhoFillsTheRuleTableIsStillBlocked) {
+    const EchoServer inner_web(inside, 80), ftp(inside, 21);
+    properties.settings.firewall.passwords.action = kActionAlert | kActionSuspend;
+    Install({ToInside(80), ToInside(21)});
+    outside.In([] {
+        for (size_t connection = 0; connection < kMaxFwRules + 100; ++connection) {
+            ASSERT_TRUE(ConnectTcp({kInside, 80}, kToPass));
+        }
+    });
+    ASSERT_TRUE(ComesToShow("-s1", "1998=Backward"));
+    EXPECT_EQ(commander->Ask(Request::LoadTempRules, EncodeTempRuleMessage(Outwards(80), 5)).code, Reply::Ok);
+    EXPECT_TRUE(TcpEchoes(inside, kWeb));
+
+    const UniqueFd control = outside.In([] { return ConnectTcp({kInside, 21}, kToPass); });
+    ASSERT_TRUE(RefuseUntilBlocked(control, 2));
+    EXPECT_EQ(commander->NextAlert().id, AlertId::TooManyInvalidPasswords);
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 80}));
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 21}));
+    EXPECT_TRUE(ComesToShow("-s1", "1996=Backward"));
+    EXPECT_EQ(Counters().driver.dynamic_rules_not_made, 0);
 }
 
 TEST_F(Firewall, TelnetCallsInAForgedNameSuspendNobodyAndShortSessionsStillBlockTheirCaller) {
