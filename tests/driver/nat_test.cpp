@@ -242,6 +242,15 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
     const Bytes forwarded = Udp(kServer, {Ipv4(192, 168, 7, 7), 7});
     Expect(driver, {Out(Icmp(kInside, kOutside, kUnreachable, 0, Quote(forwarded))).IsDropped()});
     EXPECT_EQ(driver.NatCounts().outbound.failed, 3);
+
+    // Nor because the error came in fragments, whose first holds all that would have to be rewritten.
+    for (const uint32_t host : {kInside, Ipv4(10, 9, 0, 1)}) {
+        const Bytes about = Udp(kServer, {host, 40000}, std::string(572, 'q'));
+        const Frames fragments = Fragments(Icmp(host, kOutside, kUnreachable, 0, Quote(about, 600)), 208);
+        ASSERT_THAT(fragments, SizeIs(3));
+        Expect(driver, {Out(fragments[0]).IsDropped()});
+    }
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 5);
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
