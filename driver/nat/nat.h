@@ -4,6 +4,7 @@
 
 #include "driver/core/hooks.h"
 #include "driver/core/ioctl.h"
+#include "driver/nat/card_openings.h"
 #include "driver/nat/ftp_fixup.h"
 #include "driver/nat/global_networks.h"
 #include "driver/nat/held_fragments.h"
@@ -19,7 +20,6 @@ public:
     Verdict Inbound(Frame& frame) override { return Count(NatInbound(frame), log_.counters.inbound); }
     Verdict Outbound(Frame& frame) override { return Count(NatOutbound(frame), log_.counters.outbound); }
     bool WantsEarlyFragment(const Frame& frame) const override { return IsSingleAddress(frame.info.destination); }
-    void InboundPassed(const Frame& frame) override;
     IoctlResult NatIoctl(IoctlRequest& request);
 
     // Once a minute.
@@ -30,7 +30,8 @@ public:
 private:
     // The send side, in nat_outbound.cpp.
     Verdict NatOutbound(Frame& frame);
-    Assignment SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error);
+    Turn TurnOf(const Frame& frame) const;
+    Assignment SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error, Turn turn);
     uint16_t FtpDataPort(const FtpAddress& ftp, const Assignment& control);
     void TranslateSource(Frame& frame, const Assignment& global);
 
@@ -64,13 +65,11 @@ private:
     NatAgentPorts agent_ports_;
     NatLog log_;
     NatEventBuffer event_buffer_;  // kept for its storage
-    GlobalNetworks networks_{log_};
+    GlobalNetworks networks_{log_, state_.host};
     PortMap port_map_{state_, settings_};
     HeldFragments held_;
     FtpFixup ftp_;
-
-    // The global address that the frame in the inbound chain came to, until the chain has passed it.
-    std::optional<uint32_t> inbound_global_;
+    CardOpenings card_openings_;
 };
 
 }  // namespace quorvane::driver

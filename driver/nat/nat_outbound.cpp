@@ -5,16 +5,17 @@ namespace quorvane::driver {
 Verdict Nat::NatOutbound(Frame& frame) {
     const FrameInfo& info = frame.info;
     const std::optional<IcmpError> error = IcmpError::In(frame);
+    const Turn turn = TurnOf(frame);
     // A host that has an assignment must not leave under its local address because what it sent cannot be read.
     if (error && !error->IsWhole()) {
-        const Assignment global = networks_.GlobalFor(info);
+        const Assignment global = networks_.GlobalFor(info, turn);
         const bool covered = global || global.exhausted || SingleAddressOf(info.source);
         return Untranslated(info, covered ? Assignment::Exhausted() : Assignment());
     }
 
-    Assignment global = networks_.GlobalFor(info);
+    Assignment global = networks_.GlobalFor(info, turn);
     if (!global) {
-        const Assignment shared = SingleAddressFor(info, error);
+        const Assignment shared = SingleAddressFor(info, error, turn);
         if (!shared) return Untranslated(info, global.exhausted ? global : shared);
         global = shared;
     }
@@ -25,23 +26,39 @@ Verdict Nat::NatOutbound(Frame& frame) {
     return Verdict::Translated;
 }
 
-// An ICMP error goes out as part of the conversation that it quotes, and starts none.
-Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error) {
+Turn Nat::TurnOf(const Frame& frame) const {
+    const FrameInfo& info = frame.info;
+    if (frame.IsLaterFragment()) return Turn::Continues;
+    switch (info.protocol) {
+        case kProtocolTcp:
+            if ((info.tcp_flags & kTcpRst) != 0) return Turn::Answers;
+            if ((info.tcp_flags & kTcpSyn) == 0) return Turn::Continues;
+            return (info.tcp_flags & kTcpAck) != 0 ? Turn::Answers : Turn::Opens;
+        case kProtocolIcmp: return icmp::IsRequest(Get(frame.Transport(), icmp::kType)) ? Turn::Opens : Turn::Answers;
+        default: return card_openings_.Answers(Flow::Of(info)) ? Turn::Answers : Turn::Opens;
+    }
+}
+
+// An ICMP error goes out as part of the conversation that it quotes, and starts none. What is made for a frame that
+// opens nothing is made of the room that such frames share, and makes way only for the like.
+Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error, Turn turn) {
     const Flow flow = error ? error->ReversedFlow() : Flow::Of(info);
     if (!SingleAddressOf(info.source)) return {};
     // A host behind the address must not leave under its own because the datagram that it quotes was another's.
     const std::optional<uint32_t> global = SingleAddressOf(flow.source);
     if (!global) return Assignment::Exhausted();
 
-    Slot pair = port_map_.FindPair(flow.source, *global, flow.destination);
-    if (pair == kNoSlot && !error) pair = port_map_.MakePair(flow.source, *global, flow.destination);
+    const bool opens = turn == Turn::Opens;
+    Slot pair = port_map_.FindPair(flow.source, *global, flow.destination, opens);
+    if (pair == kNoSlot && !error) pair = port_map_.MakePair(flow.source, *global, flow.destination, opens);
     if (pair == kNoSlot) return Assignment::Exhausted();
     if (!(error ? error->QuotesPorts() : info.PortsValid())) {
-        port_map_.ClaimPortlessTraffic(pair, info.protocol);
+        // An answer must not draw off what comes back to another host that talks to the same place.
+        if (turn != Turn::Answers) port_map_.ClaimPortlessTraffic(pair, info.protocol);
         return {NatKind::SingleAddress, *global};
     }
 
-    const Slot port = port_map_.FindOrMakePort(pair, flow.source_port, flow.destination_port);
+    const Slot port = port_map_.FindOrMakePort(pair, flow.source_port, flow.destination_port, opens);
     if (port == kNoSlot) return Assignment::Exhausted();
     return {NatKind::SingleAddress, *global, port_map_.PortAt(port).mapped};
 }

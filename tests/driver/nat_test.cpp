@@ -79,7 +79,8 @@ TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
     EXPECT_THAT(EventTypes(), ::testing::IsSupersetOf({NatEventType::NoLease, NatEventType::LeaseTakenOver}));
 
     driver.Wait(100);
-    Expect(driver, {In(Udp(kServer, {Global(17), 7})).Becomes(Udp(kServer, {kInside, 7}))});
+    Expect(driver,
+           {PingAs(kInside, Global(17)), In(Udp(kServer, {Global(17), 7})).Becomes(Udp(kServer, {kInside, 7}))});
     driver.Wait(30);
     Expect(driver, {In(Udp(kServer, {Global(18), 7})).IsDropped()});
     const NatCounters counts = driver.NatCounts();
@@ -92,27 +93,57 @@ TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
     EXPECT_EQ(driver.NatEvents().leases, 0);
 }
 
-TEST_F(Nat, OnlyAFrameThatTheFirewallLetsInKeepsALeaseAlive) {
+// An outsider cannot tell the lease of a host from its own conversations, and must not hold it: neither by what it
+// sends in, whether the firewall lets it through or not, nor by the answers that it draws.
+TEST_F(Nat, NoFrameFromTheCardKeepsALeaseAlive) {
     driver.Load(FwParams{.default_action = kActionIgnore});
     driver.AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00), .action = kActionPass});
     driver.AddRule({.protocol = kProtocolUdp, .destination_ports = RulePorts::Only(7), .action = kActionPass});
+    driver.AddRule({.protocol = kProtocolIcmp, .action = kActionPass});
+    image.settings.pass_untranslated = 1;
     image.dynamic_ranges = {{kInside, kNeighbour, 17, 17, 3, 0, 0}};  // one global address
     driver.Load(image);
     const Endpoint stranger{Ipv4(198, 51, 100, 7), 4000};
-    const struct {
-        uint32_t holder, next;
-        uint16_t port;
-        bool kept;
-    } cases[] = {{kInside, kNeighbour, 9, false}, {kNeighbour, kInside, 7, true}};
-    for (const auto& frames : cases) {
-        Expect(driver, {PingAs(frames.holder, Global(17))});
+    for (const uint16_t port : {9, 7}) {
+        Expect(driver, {PingAs(kInside, Global(17))});
         for (int second = 0; second < 180; second += 5) {
             driver.Wait(5);
-            const Step in = In(Udp(stranger, {Global(17), frames.port}));
-            Expect(driver, {frames.kept ? in.Becomes(Udp(stranger, {frames.holder, frames.port})) : in.IsDropped()});
+            driver.In(Udp(stranger, {Global(17), port}));
+            Expect(driver, {In(Icmp(stranger.address, kInside, kEchoRequest)).Passes()});
+            driver.Out(Icmp(kInside, stranger.address, kEchoReply));
         }
-        Expect(driver, {frames.kept ? Ping(frames.next).IsDropped() : PingAs(frames.next, Global(17))});
+        Expect(driver, {PingAs(kNeighbour, Global(17)), Out(Icmp(kInside, stranger.address, kEchoReply)).IsDropped()});
+        driver.Wait(200);
     }
+}
+
+// The answers to a frame from the card may be to a forged source: they take no lease and take over none.
+TEST_F(Nat, AnAnswerTakesNoLeaseAwayFromAHostThatOpenedItsConnection) {
+    image.settings.pass_untranslated = 1;
+    image.dynamic_ranges = {{kInside, kInside, 17, 17, 14, 0, 0}, {kNeighbour, kNeighbour, 17, 17, 3, 0, 0}};
+    driver.Load(image);
+    const Endpoint neighbour{kNeighbour, 1030}, leased{Global(17), 1030};
+    Expect(driver,
+           {Out(Tcp(neighbour, kServer, {.flags = kTcpSyn})).Becomes(Tcp(leased, kServer, {.flags = kTcpSyn}))});
+    driver.Wait(1);
+    Expect(driver,
+           {In(Icmp(kOutside, kInside, kEchoRequest)).Passes(), Out(Icmp(kInside, kOutside, kEchoReply)).IsDropped(),
+            In(Tcp({kOutside, 4000}, {kInside, 80}, {.flags = kTcpSyn})).Passes(),
+            Out(Tcp({kInside, 80}, {kOutside, 4000}, {.flags = kTcpSyn | kTcpAck})).IsDropped(),
+            Out(Tcp({kInside, 81}, {kOutside, 4000}, {.flags = kTcpRst})).IsDropped(),
+            In(Udp({kOutside, 53}, {kInside, 4000})).Passes(), Out(Udp({kInside, 4000}, {kOutside, 53})).IsDropped(),
+            Out(Tcp(neighbour, kServer)).Becomes(Tcp(leased, kServer))});
+    EXPECT_EQ(driver.NatCounts().leases_taken_over, 0);
+    // The host's own request still takes it over, as its priority allows.
+    Expect(driver, {PingAs(kInside, Global(17))});
+}
+
+// A range that covers the gateway's own address must not lend it: the agent would lose its port.
+TEST_F(Nat, NeverLendsTheGatewaysOwnAddress) {
+    image.dynamic_ranges = {{kInside, kNeighbour, 0, 2, 3, 0, 0}};
+    driver.Load(image);
+    Expect(driver,
+           {PingAs(kInside, Global(2)), Ping(kNeighbour).IsDropped(), In(Tcp(kServer, {kGateway, 1500})).Passes()});
 }
 
 TEST_F(Nat, SharesOneAddressByPorts) {
@@ -159,6 +190,55 @@ TEST_F(Nat, MakesRoomByTheLongestUnusedButNotWithinItsSecond) {
         driver.Wait(200);
     }
     EXPECT_EQ(driver.NatCounts().outbound.failed, std::size(cases));
+}
+
+// Forged sources draw answers from a public server behind the address, each to a place of its own. Those answers
+// make way only for each other: the conversations that the inside opened keep their pairs, ports and substitutes.
+TEST_F(Nat, AnswersToTheCardTakeNoRoomFromTheInsidesConversations) {
+    const Endpoint twin{kNeighbour, kClient.port}, substitute{kGateway, kSubstitute}, web{kInside, 80};
+    const auto forged = [](int number) { return Endpoint{Ipv4(198, 18, number >> 8, number & 0xFF), 4000}; };
+    struct Case {
+        const char* answers;
+        Bytes (*asked)(Endpoint from, Endpoint to);
+        Bytes (*answer)(Endpoint from, Endpoint to);
+    };
+    const Case cases[] = {
+        {"to SYNs", [](Endpoint from, Endpoint to) { return Tcp(from, to, {.flags = kTcpSyn}); },
+         [](Endpoint from, Endpoint to) { return Tcp(from, to, {.flags = kTcpSyn | kTcpAck}); }},
+        {"to pings", [](Endpoint from, Endpoint to) { return Icmp(from.address, to.address, kEchoRequest); },
+         [](Endpoint from, Endpoint to) { return Icmp(from.address, to.address, kEchoReply); }},
+        {"to datagrams", [](Endpoint from, Endpoint to) { return Udp(from, to); },
+         [](Endpoint from, Endpoint to) { return Udp(from, to); }},
+    };
+    image.settings.pass_untranslated = 1;
+    ShareOneAddress();
+    for (const Case& flood : cases) {
+        SCOPED_TRACE(flood.answers);
+        Expect(driver,
+               {Out(Tcp(kClient, kServer, {.flags = kTcpSyn})).Becomes(Tcp(kShared, kServer, {.flags = kTcpSyn})),
+                Out(Tcp(twin, kServer, {.flags = kTcpSyn})).Becomes(Tcp(substitute, kServer, {.flags = kTcpSyn})),
+                PingAs(kNeighbour, kGateway)});
+        for (int number = 0; number < 5000; ++number) {
+            if (number % 1000 == 0) driver.Wait(1);
+            ASSERT_THAT(driver.In(flood.asked(forged(number), web)), SizeIs(1));
+            driver.Out(flood.answer(web, forged(number)));
+        }
+        // The idle sessions are still served, and a new one finds room.
+        Expect(driver, {In(Tcp(kServer, kShared)).Becomes(Tcp(kServer, kClient)),
+                        In(Tcp(kServer, substitute)).Becomes(Tcp(kServer, twin)),
+                        In(Icmp(kOutside, kGateway, kEchoReply)).Becomes(Icmp(kOutside, kNeighbour, kEchoReply)),
+                        Out(Tcp({kInside, 2000}, {kOutside, 81}, {.flags = kTcpSyn}))
+                            .Becomes(Tcp({kGateway, 2000}, {kOutside, 81}, {.flags = kTcpSyn}))});
+        driver.Wait(200);
+    }
+
+    // Nor do they take the room of the inside's own when those fill the tables.
+    for (int number = 0; number < 4096; ++number) driver.Out(Tcp({kInside, 2000}, forged(number), {.flags = kTcpSyn}));
+    driver.Wait(1);
+    const uint32_t failed = driver.NatCounts().outbound.failed;
+    Expect(driver, {Out(Tcp(web, forged(5000), {.flags = kTcpSyn | kTcpAck})).IsDropped()});
+    EXPECT_EQ(driver.NatCounts().outbound.failed, failed + 1);
+    EXPECT_EQ(driver.NatEvents().address_pairs, 4096);
 }
 
 TEST_F(Nat, UsesTheDialUpAddressOnceThereIsOne) {
