@@ -33,7 +33,9 @@ private:
     Turn TurnOf(const Frame& frame) const;
     Assignment SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error, Turn turn);
     uint16_t FtpDataPort(const FtpAddress& ftp, const Assignment& control);
-    void TranslateSource(Frame& frame, const Assignment& global);
+    bool MayRewrite(const Frame& frame, const Assignment& global) const;
+    uint32_t IdleSeconds() const;
+    void TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp);
 
     // The receive side, in nat_inbound.cpp.
     Verdict NatInbound(Frame& frame);

@@ -19,11 +19,27 @@ Verdict Nat::NatOutbound(Frame& frame) {
         if (!shared) return Untranslated(info, global.exhausted ? global : shared);
         global = shared;
     }
+    const std::optional<FtpAddress> ftp = RewritableFtpAddress(frame);
+    if (ftp && !MayRewrite(frame, global)) return Verdict::Refuse;
     if (error && TranslateQuote(*error, End::Source, info.source, global)) {
         log_.Report(NatEventType::OutboundIcmpError, global.kind, info, {info.source}, {global.address});
     }
-    TranslateSource(frame, global);
+    TranslateSource(frame, global, ftp);
     return Verdict::Translated;
+}
+
+// A connection whose text is rewritten needs its own sequence delta, and must not take another's that is in use.
+bool Nat::MayRewrite(const Frame& frame, const Assignment& global) const {
+    const FrameInfo& info = frame.info;
+    const Flow translated{global.address, info.destination, global.port.value_or(info.source_port),
+                          info.destination_port};
+    return ftp_.HasRoomFor(translated, info.time, IdleSeconds());
+}
+
+// At least a second: what is used in this very second never makes way.
+uint32_t Nat::IdleSeconds() const {
+    constexpr uint32_t kNever = UINT32_MAX;
+    return settings_.ageing != 0 ? std::max(settings_.idle_minutes * 60U, 1U) : kNever;
 }
 
 Turn Nat::TurnOf(const Frame& frame) const {
@@ -63,10 +79,9 @@ Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<Icmp
     return {NatKind::SingleAddress, *global, port_map_.PortAt(port).mapped};
 }
 
-void Nat::TranslateSource(Frame& frame, const Assignment& global) {
+void Nat::TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp) {
     FrameInfo& info = frame.info;
     const Endpoint local{info.source, info.source_port};
-    const std::optional<FtpAddress> ftp = RewritableFtpAddress(frame);
 
     Readdress(frame.Datagram(), End::Source, global);
     info.source = global.address;
@@ -75,7 +90,7 @@ void Nat::TranslateSource(Frame& frame, const Assignment& global) {
     if (ftp) {
         const bool command = ftp->kind == FtpAddress::Kind::PortCommand;
         const Endpoint announced{global.address, command ? FtpDataPort(*ftp, global) : ftp->announced.port};
-        ftp_.ReplaceAddress(frame, *ftp, announced);
+        ftp_.ReplaceAddress(frame, *ftp, announced, IdleSeconds());
         log_.Report(command ? NatEventType::FtpPortRewritten : NatEventType::FtpPassiveRewritten, global.kind, info,
                     ftp->announced, announced);
     }

@@ -359,6 +359,71 @@ TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
                         .Becomes(Fragments(Tcp(kShared, kFtpServer, {.data = longer}), 48)[0])});
 }
 
+// An outsider may open as many connections as it likes, and have each rewritten. The ones in use keep their deltas:
+// a connection that finds no room is refused rather than another cut off.
+TEST_F(Nat, KeepsTheDeltasOfConnectionsInUse) {
+    AssignStatically(kInside, 15);
+    const std::string passive = "227 Passive (10,0,0,5,8,0)\r\n", passive_as = "227 Passive (192,0,2,15,8,0)\r\n";
+    const std::string port = "PORT 10,0,0,5,4,1\r\n", port_as = "PORT 192,0,2,15,4,1\r\n";
+    struct Case {
+        const char* rewritten;
+        Endpoint local, (*remote)(int number);
+        const std::string &text, &as_text;
+    };
+    const Case cases[] = {
+        {"a server's replies",
+         {kInside, 21},
+         [](int n) {
+             return Endpoint{kOutside, uint16_t(10000 + n)};
+         },
+         passive,
+         passive_as},
+        {"a client's commands",
+         {kInside, 0},
+         [](int n) {
+             return Endpoint{Ipv4(198, 51, n >> 8, n & 0xFF), 21};
+         },
+         port,
+         port_as},
+    };
+    for (const Case& rewrite : cases) {
+        SCOPED_TRACE(rewrite.rewritten);
+        const auto local = [&](int number) {
+            return rewrite.local.port != 0 ? rewrite.local : Endpoint{kInside, uint16_t(20000 + number)};
+        };
+        const auto global = [&](int number) { return Endpoint{Global(15), local(number).port}; };
+        const auto sends = [&](int number, uint32_t sequence, std::string_view text, uint32_t as_sequence,
+                               std::string_view as_text, uint8_t flags = kTcpAck) {
+            return Out(Tcp(local(number), rewrite.remote(number), {.flags = flags, .sequence = sequence, .data = text}))
+                .Becomes(Tcp(global(number), rewrite.remote(number),
+                             {.flags = flags, .sequence = as_sequence, .data = as_text}));
+        };
+        const int growth = static_cast<int>(rewrite.as_text.size() - rewrite.text.size());
+        const uint32_t next = 1000 + rewrite.text.size();
+        for (int number = 0; number < 4096; ++number) {
+            ASSERT_THAT(driver.Out(Tcp(local(number), rewrite.remote(number), {.data = rewrite.text})), SizeIs(1));
+        }
+        driver.Wait(1);
+        const uint32_t failed = driver.NatCounts().outbound.failed;
+        Expect(driver, {Out(Tcp(local(4096), rewrite.remote(4096), {.data = rewrite.text})).IsDropped(),
+                        sends(0, next, "NOOP\r\n", next + growth, "NOOP\r\n")});
+        EXPECT_EQ(driver.NatCounts().outbound.failed, failed + 1);
+
+        // One that has ended makes way; and, after the idle time, one that is no longer used.
+        Expect(driver,
+               {sends(1, next, "", next + growth, "", kTcpFin | kTcpAck),
+                In(Tcp(rewrite.remote(1), global(1), {.flags = kTcpFin | kTcpAck, .acknowledgement = next + growth}))
+                    .Becomes(Tcp(rewrite.remote(1), local(1), {.flags = kTcpFin | kTcpAck, .acknowledgement = next})),
+                sends(4096, 1000, rewrite.text, 1000, rewrite.as_text),
+                Out(Tcp(local(4097), rewrite.remote(4097), {.data = rewrite.text})).IsDropped()});
+        driver.Wait(120);
+        Expect(driver, {sends(0, next + 6, "NOOP\r\n", next + 6 + growth, "NOOP\r\n"),
+                        sends(4097, 1000, rewrite.text, 1000, rewrite.as_text),
+                        sends(0, next + 12, "NOOP\r\n", next + 12 + growth, "NOOP\r\n")});
+        driver.Wait(200);
+    }
+}
+
 TEST_F(Nat, RewritesAPassiveReplyThatShrinks) {
     const uint32_t server = Ipv4(192, 168, 100, 200);
     AssignStatically(server, 15);
