@@ -33,6 +33,15 @@ int Splice(Frame& frame, size_t start, size_t end, std::string_view text) {
     return growth;
 }
 
+fmt::memory_buffer TextOf(Endpoint announced) {
+    const auto byte = [](uint32_t value, int number) { return value >> 8 * number & 0xFF; };
+    const auto [address, port] = announced;
+    fmt::memory_buffer text;
+    fmt::format_to(fmt::appender(text), "{},{},{},{},{},{}", byte(address, 3), byte(address, 2), byte(address, 1),
+                   byte(address, 0), byte(port, 1), byte(port, 0));
+    return text;
+}
+
 }  // namespace
 
 std::optional<FtpAddress> RewritableFtpAddress(const Frame& frame) {
@@ -54,12 +63,12 @@ void FtpFixup::ShiftSequence(Frame& frame) {
     if ((flags & kTcpRst) != 0) deltas_.Drop(flow);
 }
 
+int FtpFixup::Growth(const FtpAddress& old_text, Endpoint announced) {
+    return static_cast<int>(TextOf(announced).size()) - static_cast<int>(old_text.end - old_text.start);
+}
+
 void FtpFixup::ReplaceAddress(Frame& frame, const FtpAddress& old_text, Endpoint announced, uint32_t idle_seconds) {
-    const auto byte = [](uint32_t value, int number) { return value >> 8 * number & 0xFF; };
-    const auto [address, port] = announced;
-    fmt::memory_buffer text;
-    fmt::format_to(fmt::appender(text), "{},{},{},{},{},{}", byte(address, 3), byte(address, 2), byte(address, 1),
-                   byte(address, 0), byte(port, 1), byte(port, 0));
+    const fmt::memory_buffer text = TextOf(announced);
     const int growth = Splice(frame, old_text.start, old_text.end, {text.data(), text.size()});
     deltas_.Record(Flow::Of(frame.info), Get(frame.Transport(), tcp::kSequence), growth, frame.info.time, idle_seconds);
 }

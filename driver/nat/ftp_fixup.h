@@ -22,6 +22,9 @@ public:
         return deltas_.HasRoomFor(translated, now, idle_seconds);
     }
 
+    // By how much the segment grows when `old_text` is replaced.
+    static int Growth(const FtpAddress& old_text, Endpoint announced);
+
     // Before ShiftSequence, for a segment that has an address text, once HasRoomFor has said yes.
     void ReplaceAddress(Frame& frame, const FtpAddress& old_text, Endpoint announced, uint32_t idle_seconds);
 

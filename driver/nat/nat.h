@@ -9,13 +9,14 @@
 #include "driver/nat/global_networks.h"
 #include "driver/nat/held_fragments.h"
 #include "driver/nat/port_map.h"
+#include "driver/nat/segment_split.h"
 
 namespace quorvane::driver {
 
 // Network address translation: local addresses become global ones on the way out, and local again on the way in.
 class Nat : public FacilityHooks {
 public:
-    Nat(DriverState& state, Backlog& backlog) : state_(state), held_(log_, backlog) {}
+    Nat(DriverState& state, Backlog& backlog) : state_(state), backlog_(backlog), held_(log_, backlog) {}
 
     Verdict Inbound(Frame& frame) override { return Count(NatInbound(frame), log_.counters.inbound); }
     Verdict Outbound(Frame& frame) override { return Count(NatOutbound(frame), log_.counters.outbound); }
@@ -35,7 +36,8 @@ private:
     uint16_t FtpDataPort(const FtpAddress& ftp, const Assignment& control);
     bool MayRewrite(const Frame& frame, const Assignment& global) const;
     uint32_t IdleSeconds() const;
-    void TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp);
+    bool TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp);
+    bool FitsTheCard(Frame& frame, int growth, size_t text_end);
 
     // The receive side, in nat_inbound.cpp.
     Verdict NatInbound(Frame& frame);
@@ -61,6 +63,7 @@ private:
     bool SetDialupAddress(IoctlRequest& request);
 
     DriverState& state_;
+    Backlog& backlog_;
     NatMainSettings settings_{.pass_untranslated = 1};  // a gateway without a NAT strategy must not be shut
     std::vector<NatSingleRange> single_ranges_;
     uint32_t dialup_address_ = 0;
@@ -72,6 +75,7 @@ private:
     HeldFragments held_;
     FtpFixup ftp_;
     CardOpenings card_openings_;
+    Bytes split_;  // the memory of a segment's second part
 };
 
 }  // namespace quorvane::driver

@@ -24,8 +24,7 @@ Verdict Nat::NatOutbound(Frame& frame) {
     if (error && TranslateQuote(*error, End::Source, info.source, global)) {
         log_.Report(NatEventType::OutboundIcmpError, global.kind, info, {info.source}, {global.address});
     }
-    TranslateSource(frame, global, ftp);
-    return Verdict::Translated;
+    return TranslateSource(frame, global, ftp) ? Verdict::Translated : Verdict::Refuse;
 }
 
 // A connection whose text is rewritten needs its own sequence delta, and must not take another's that is in use.
@@ -79,23 +78,40 @@ Assignment Nat::SingleAddressFor(const FrameInfo& info, const std::optional<Icmp
     return {NatKind::SingleAddress, *global, port_map_.PortAt(port).mapped};
 }
 
-void Nat::TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp) {
+bool Nat::TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp) {
     FrameInfo& info = frame.info;
     const Endpoint local{info.source, info.source_port};
+    const bool command = ftp && ftp->kind == FtpAddress::Kind::PortCommand;
+    Endpoint announced;
+    if (ftp) {
+        announced = {global.address, command ? FtpDataPort(*ftp, global) : ftp->announced.port};
+        if (!FitsTheCard(frame, FtpFixup::Growth(*ftp, announced), ftp->end)) return false;
+    }
 
     Readdress(frame.Datagram(), End::Source, global);
     info.source = global.address;
     if (info.PortsValid()) info.source_port = global.port.value_or(local.port);
 
     if (ftp) {
-        const bool command = ftp->kind == FtpAddress::Kind::PortCommand;
-        const Endpoint announced{global.address, command ? FtpDataPort(*ftp, global) : ftp->announced.port};
         ftp_.ReplaceAddress(frame, *ftp, announced, IdleSeconds());
         log_.Report(command ? NatEventType::FtpPortRewritten : NatEventType::FtpPassiveRewritten, global.kind, info,
                     ftp->announced, announced);
     }
     if (frame.HasHeaderOf(kProtocolTcp)) ftp_.ShiftSequence(frame);
     log_.Report(NatEventType::SourceTranslated, global.kind, info, local, {info.source, info.source_port});
+    return true;
+}
+
+// A segment that its rewrite would make too long for the card leaves as two, the text whole in the first. The card
+// would refuse it, and its sender resend it as it was.
+bool Nat::FitsTheCard(Frame& frame, int growth, size_t text_end) {
+    const FrameInfo& info = frame.info;
+    const int64_t mtu = state_.host.card_mtu;
+    if (mtu == 0 || info.total_length + growth <= mtu) return true;
+    const int64_t keep = mtu - info.payload_offset - growth;
+    if (keep < static_cast<int64_t>(text_end) || (info.tcp_flags & kTcpSyn) != 0) return false;
+    SplitSegment(frame, static_cast<size_t>(keep), backlog_, split_);
+    return true;
 }
 
 // Behind a single address the server's data connection finds its way only by an entry that is made in advance.

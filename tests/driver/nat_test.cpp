@@ -424,6 +424,25 @@ TEST_F(Nat, KeepsTheDeltasOfConnectionsInUse) {
     }
 }
 
+// A full-size segment that its rewrite lengthens would be too long for the card: it leaves as two, and the stream
+// stays in step.
+TEST_F(Nat, SplitsASegmentThatItsRewriteMakesTooLongForTheCard) {
+    ShareOneAddress();
+    constexpr size_t kFullSize = kEthernetMtu - 40;
+    const std::string filler(kFullSize - 22, 'x');
+    const std::string local = "PORT 10,0,0,5,156,64\r\n" + filler, global = "PORT 192,0,2,1,156,64\r\n" + filler;
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.flags = kTcpAck | kTcpPsh, .data = local}))
+                        .Becomes(Tcp(kShared, kFtpServer, {.data = std::string_view(global).substr(0, kFullSize)}))});
+    driver.ReadyForFrame();
+    EXPECT_THAT(driver.Emitted(), ElementsAre(Tcp(kShared, kFtpServer,
+                                                  {.flags = kTcpAck | kTcpPsh,
+                                                   .sequence = 1000 + kFullSize,
+                                                   .data = std::string_view(global).substr(kFullSize)})));
+    Expect(driver, {In(Tcp(kFtpServer, kShared, {.acknowledgement = 1000 + kFullSize + 1}))
+                        .Becomes(Tcp(kFtpServer, kClient, {.acknowledgement = 1000 + kFullSize}))});
+    EXPECT_EQ(driver.NatCounts().outbound, (NatCounters::Frames{2, 2, 0, 2, 0}));
+}
+
 TEST_F(Nat, RewritesAPassiveReplyThatShrinks) {
     const uint32_t server = Ipv4(192, 168, 100, 200);
     AssignStatically(server, 15);
