@@ -26,7 +26,8 @@ enum class End { Source, Destination };
 enum class Turn {
     Opens,      // a SYN without ACK, an ICMP request, a datagram that answers none from the card
     Continues,  // any other TCP segment, or a later fragment
-    Answers,    // a SYN with ACK, a reset, an ICMP reply or error, a datagram that answers one from the card
+    Answers,  // a SYN with ACK, a reset, an FTP server's SYN, an ICMP reply or error, a datagram that answers one from
+              // the card
 };
 
 // Writes the assignment into a datagram, or into the start of one that an ICMP error quotes, and keeps the checksums

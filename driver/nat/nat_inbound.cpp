@@ -5,8 +5,8 @@ namespace quorvane::driver {
 Verdict Nat::NatInbound(Frame& frame) {
     const FrameInfo& info = frame.info;
     if (frame.IsEarlyFragment() && !FindPortsOfEarlyFragment(frame)) {
-        held_.Hold(frame);
-        return Verdict::TakenOver;
+        const bool known = port_map_.Talks(info.destination, info.source);
+        return held_.Hold(frame, known) ? Verdict::TakenOver : Verdict::Drop;
     }
     // Also for a datagram that is this machine's own and stays untranslated.
     if (frame.IsFragment() && !frame.IsLaterFragment()) held_.NatReindicate(frame);

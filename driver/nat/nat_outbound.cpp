@@ -48,7 +48,9 @@ Turn Nat::TurnOf(const Frame& frame) const {
         case kProtocolTcp:
             if ((info.tcp_flags & kTcpRst) != 0) return Turn::Answers;
             if ((info.tcp_flags & kTcpSyn) == 0) return Turn::Continues;
-            return (info.tcp_flags & kTcpAck) != 0 ? Turn::Answers : Turn::Opens;
+            if ((info.tcp_flags & kTcpAck) != 0) return Turn::Answers;
+            // A server opens its data connection at its client's word, which may have come from the card.
+            return info.source_port == kFtpDataPort ? Turn::Answers : Turn::Opens;
         case kProtocolIcmp: return icmp::IsRequest(Get(frame.Transport(), icmp::kType)) ? Turn::Opens : Turn::Answers;
         default: return card_openings_.Answers(Flow::Of(info)) ? Turn::Answers : Turn::Opens;
     }

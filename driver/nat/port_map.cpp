@@ -63,6 +63,11 @@ Slot PortMap::FindPortlessPair(uint32_t global, uint32_t remote, bool only_with_
     return UsePair(pair);
 }
 
+bool PortMap::Talks(uint32_t global, uint32_t remote) const {
+    return pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) { return Connects(pair, global, remote); }) !=
+           kNoSlot;
+}
+
 Slot PortMap::FindPort(const Flow& received) {
     const Slot port = mapped_.Holder(received.destination_port);
     const bool expected = port != kNoSlot && ports_[port].remote == received.source_port &&

@@ -195,20 +195,28 @@ TEST_F(Nat, MakesRoomByTheLongestUnusedButNotWithinItsSecond) {
 // Forged sources draw answers from a public server behind the address, each to a place of its own. Those answers
 // make way only for each other: the conversations that the inside opened keep their pairs, ports and substitutes.
 TEST_F(Nat, AnswersToTheCardTakeNoRoomFromTheInsidesConversations) {
-    const Endpoint twin{kNeighbour, kClient.port}, substitute{kGateway, kSubstitute}, web{kInside, 80};
+    const Endpoint twin{kNeighbour, kClient.port}, substitute{kGateway, kSubstitute};
     const auto forged = [](int number) { return Endpoint{Ipv4(198, 18, number >> 8, number & 0xFF), 4000}; };
     struct Case {
         const char* answers;
-        Bytes (*asked)(Endpoint from, Endpoint to);
-        Bytes (*answer)(Endpoint from, Endpoint to);
+        Bytes (*asked)(Endpoint peer);
+        Bytes (*answer)(Endpoint peer);
     };
+    static constexpr Endpoint kWeb{kInside, 80};
     const Case cases[] = {
-        {"to SYNs", [](Endpoint from, Endpoint to) { return Tcp(from, to, {.flags = kTcpSyn}); },
-         [](Endpoint from, Endpoint to) { return Tcp(from, to, {.flags = kTcpSyn | kTcpAck}); }},
-        {"to pings", [](Endpoint from, Endpoint to) { return Icmp(from.address, to.address, kEchoRequest); },
-         [](Endpoint from, Endpoint to) { return Icmp(from.address, to.address, kEchoReply); }},
-        {"to datagrams", [](Endpoint from, Endpoint to) { return Udp(from, to); },
-         [](Endpoint from, Endpoint to) { return Udp(from, to); }},
+        {"to SYNs", [](Endpoint peer) { return Tcp(peer, kWeb, {.flags = kTcpSyn}); },
+         [](Endpoint peer) { return Tcp(kWeb, peer, {.flags = kTcpSyn | kTcpAck}); }},
+        {"to pings", [](Endpoint peer) { return Icmp(peer.address, kInside, kEchoRequest); },
+         [](Endpoint peer) { return Icmp(kInside, peer.address, kEchoReply); }},
+        {"to datagrams", [](Endpoint peer) { return Udp(peer, kWeb); }, [](Endpoint peer) { return Udp(kWeb, peer); }},
+        // A server opens its data connection at its client's word.
+        {"to FTP commands",
+         [](Endpoint peer) {
+             return Tcp(peer, {kInside, 21}, {.data = "PORT 1,2,3,4,5,6\r\n"});
+         },
+         [](Endpoint peer) {
+             return Tcp({kInside, 20}, peer, {.flags = kTcpSyn});
+         }},
     };
     image.settings.pass_untranslated = 1;
     ShareOneAddress();
@@ -220,8 +228,8 @@ TEST_F(Nat, AnswersToTheCardTakeNoRoomFromTheInsidesConversations) {
                 PingAs(kNeighbour, kGateway)});
         for (int number = 0; number < 5000; ++number) {
             if (number % 1000 == 0) driver.Wait(1);
-            ASSERT_THAT(driver.In(flood.asked(forged(number), web)), SizeIs(1));
-            driver.Out(flood.answer(web, forged(number)));
+            ASSERT_THAT(driver.In(flood.asked(forged(number))), SizeIs(1));
+            driver.Out(flood.answer(forged(number)));
         }
         // The idle sessions are still served, and a new one finds room.
         Expect(driver, {In(Tcp(kServer, kShared)).Becomes(Tcp(kServer, kClient)),
@@ -236,7 +244,7 @@ TEST_F(Nat, AnswersToTheCardTakeNoRoomFromTheInsidesConversations) {
     for (int number = 0; number < 4096; ++number) driver.Out(Tcp({kInside, 2000}, forged(number), {.flags = kTcpSyn}));
     driver.Wait(1);
     const uint32_t failed = driver.NatCounts().outbound.failed;
-    Expect(driver, {Out(Tcp(web, forged(5000), {.flags = kTcpSyn | kTcpAck})).IsDropped()});
+    Expect(driver, {Out(Tcp(kWeb, forged(5000), {.flags = kTcpSyn | kTcpAck})).IsDropped()});
     EXPECT_EQ(driver.NatCounts().outbound.failed, failed + 1);
     EXPECT_EQ(driver.NatEvents().address_pairs, 4096);
 }
@@ -277,9 +285,16 @@ TEST_F(Nat, StrayFragmentsCrowdOutNoHeldOne) {
     for (uint16_t id = 100; id < 400; ++id) {
         Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
     }
-    const auto back = [&](Endpoint to) { return Fragments(Udp(kServer, to, data, 7), 80); };
+    const auto back = [&](Endpoint to, uint16_t id = 7) { return Fragments(Udp(kServer, to, data, id), 80); };
     Expect(driver,
            {In(back(kShared)[1]).IsDropped(), In(back(kShared)[0]).Yields({back(kClient)[0], back(kClient)[1]})});
+
+    // Nor push out one that waits: the fragments of a host that talks with the address make way only for the like.
+    Expect(driver, {In(back(kShared, 8)[1]).IsDropped()});
+    for (uint16_t id = 400; id < 700; ++id) {
+        Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
+    }
+    Expect(driver, {In(back(kShared, 8)[0]).Yields({back(kClient, 8)[0], back(kClient, 8)[1]})});
 }
 
 TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
