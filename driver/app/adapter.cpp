@@ -97,11 +97,10 @@ void Adapter::Tick() {
 // A card that was unplugged and is back is another interface, which only a fresh start can take over.
 void Adapter::FollowNetwork() {
     watch_.Clear();
-    if (netlink_.RequireCard(card_name_).index != taken_.card_index) {
-        throw NetError("go on with the card " + card_name_, "it has been replaced");
-    }
+    const Interface card = netlink_.RequireCard(card_name_);
+    if (card.index != taken_.card_index) throw NetError("go on with the card " + card_name_, "it has been replaced");
     const Interface tap = netlink_.RequireCard(kTapName);
-    HostAddresses host{.hardware = tap.hardware};
+    HostAddresses host{.hardware = tap.hardware, .card_mtu = card.mtu};
     for (const auto& [index, address] : netlink_.OwnAddresses()) {
         if (index == tap.index && host.on_card == kAnyAddress) host.on_card = address;
         host.all.push_back(address);

@@ -29,6 +29,8 @@ struct HostAddresses {
     std::optional<std::vector<HostRoute>> routes;
     uint32_t edition = 0;  // changes with each new reading
 
+    unsigned card_mtu = 0;  // the longest datagram that the card sends; 0 while unknown
+
     bool Owns(uint32_t address) const { return std::ranges::find(all, address) != all.end(); }
 };
 

@@ -12,15 +12,17 @@ constexpr size_t kQuotedTransportBytes = 8;
 }  // namespace
 
 std::optional<IcmpError> IcmpError::In(const Frame& frame) {
-    const bool is_error = frame.info.protocol == kProtocolIcmp && !frame.IsFragment() &&
+    // Only the first fragment shows the type.
+    const bool is_error = frame.info.protocol == kProtocolIcmp && !frame.IsLaterFragment() &&
                           std::ranges::count(kErrorTypes, Get(frame.Transport(), icmp::kType)) != 0;
-    return is_error ? std::optional(IcmpError(frame.Transport())) : std::nullopt;
+    return is_error ? std::optional(IcmpError(frame.Transport(), frame.IsFragment())) : std::nullopt;
 }
 
 bool IcmpError::IsWhole() const {
     const ByteView quote = Quote();
-    return ipv4::HasHeader(quote) && (!HasPorts(Get(quote, ipv4::kProtocol)) ||
-                                      quote.size() >= ipv4::HeaderLength(quote) + kQuotedTransportBytes);
+    return !fragment_ && ipv4::HasHeader(quote) &&
+           (!HasPorts(Get(quote, ipv4::kProtocol)) ||
+            quote.size() >= ipv4::HeaderLength(quote) + kQuotedTransportBytes);
 }
 
 bool IcmpError::QuotesPorts() const {

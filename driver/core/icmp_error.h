@@ -11,7 +11,8 @@ class IcmpError {
 public:
     static std::optional<IcmpError> In(const Frame& frame);
 
-    // Whether enough is quoted to tell the conversation. The rest may be called only then.
+    // Whether enough is quoted to tell the conversation, and all of it is here to be rewritten: the rest of a
+    // fragmented error lies in other frames, out of reach of its checksum. The rest may be called only then.
     bool IsWhole() const;
 
     // The quoted datagram's ends, turned round to run the way that the message does.
@@ -27,9 +28,10 @@ public:
     void SetGateway(uint32_t address) const;
 
 private:
-    explicit IcmpError(MutableByteView message) : message_(message) {}
+    IcmpError(MutableByteView message, bool fragment) : message_(message), fragment_(fragment) {}
 
     MutableByteView message_;
+    bool fragment_;
 };
 
 }  // namespace quorvane::driver

@@ -21,6 +21,15 @@ struct Assignment {
 
 enum class End { Source, Destination };
 
+// How a frame going out stands to its conversation, as far as the frame shows. A frame from the card may be forged,
+// so only what the inside opened may take what is scarce: a lease, or another's room in a table.
+enum class Turn {
+    Opens,      // a SYN without ACK, an ICMP request, a datagram that answers none from the card
+    Continues,  // any other TCP segment, or a later fragment
+    Answers,  // a SYN with ACK, a reset, an FTP server's SYN, an ICMP reply or error, a datagram that answers one from
+              // the card
+};
+
 // Writes the assignment into a datagram, or into the start of one that an ICMP error quotes, and keeps the checksums
 // that are there right.
 void Readdress(MutableByteView datagram, End end, const Assignment& assignment);

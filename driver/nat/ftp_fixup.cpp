@@ -33,6 +33,15 @@ int Splice(Frame& frame, size_t start, size_t end, std::string_view text) {
     return growth;
 }
 
+fmt::memory_buffer TextOf(Endpoint announced) {
+    const auto byte = [](uint32_t value, int number) { return value >> 8 * number & 0xFF; };
+    const auto [address, port] = announced;
+    fmt::memory_buffer text;
+    fmt::format_to(fmt::appender(text), "{},{},{},{},{},{}", byte(address, 3), byte(address, 2), byte(address, 1),
+                   byte(address, 0), byte(port, 1), byte(port, 0));
+    return text;
+}
+
 }  // namespace
 
 std::optional<FtpAddress> RewritableFtpAddress(const Frame& frame) {
@@ -45,27 +54,32 @@ std::optional<FtpAddress> RewritableFtpAddress(const Frame& frame) {
 
 void FtpFixup::ShiftSequence(Frame& frame) {
     const Flow flow = Flow::Of(frame.info);
-    if ((frame.info.tcp_flags & kTcpSyn) != 0) deltas_.Drop(flow);
-    SetNumber(frame.Transport(), tcp::kSequence, deltas_.ToPeer(flow, Get(frame.Transport(), tcp::kSequence)));
+    const uint8_t flags = frame.info.tcp_flags;
+    if ((flags & kTcpSyn) != 0) deltas_.Drop(flow);
+    const uint32_t sequence = Get(frame.Transport(), tcp::kSequence);
+    SetNumber(frame.Transport(), tcp::kSequence, deltas_.ToPeer(flow, sequence, frame.info.time));
+    if ((flags & kTcpFin) != 0) deltas_.Finish(flow, true);
     // Only now: the peer heeds a reset only if it bears the exact number.
-    if ((frame.info.tcp_flags & kTcpRst) != 0) deltas_.Drop(flow);
+    if ((flags & kTcpRst) != 0) deltas_.Drop(flow);
 }
 
-void FtpFixup::ReplaceAddress(Frame& frame, const FtpAddress& old_text, Endpoint announced) {
-    const auto byte = [](uint32_t value, int number) { return value >> 8 * number & 0xFF; };
-    const auto [address, port] = announced;
-    fmt::memory_buffer text;
-    fmt::format_to(fmt::appender(text), "{},{},{},{},{},{}", byte(address, 3), byte(address, 2), byte(address, 1),
-                   byte(address, 0), byte(port, 1), byte(port, 0));
+int FtpFixup::Growth(const FtpAddress& old_text, Endpoint announced) {
+    return static_cast<int>(TextOf(announced).size()) - static_cast<int>(old_text.end - old_text.start);
+}
+
+void FtpFixup::ReplaceAddress(Frame& frame, const FtpAddress& old_text, Endpoint announced, uint32_t idle_seconds) {
+    const fmt::memory_buffer text = TextOf(announced);
     const int growth = Splice(frame, old_text.start, old_text.end, {text.data(), text.size()});
-    deltas_.Record(Flow::Of(frame.info), Get(frame.Transport(), tcp::kSequence), growth);
+    deltas_.Record(Flow::Of(frame.info), Get(frame.Transport(), tcp::kSequence), growth, frame.info.time, idle_seconds);
 }
 
 void FtpFixup::ShiftAcknowledgement(Frame& frame) {
     const Flow flow = Flow::Of(frame.info).Reversed();
     const MutableByteView segment = frame.Transport();
-    if ((frame.info.tcp_flags & (kTcpFin | kTcpRst)) != 0) deltas_.MarkClosing(flow);
-    SetNumber(segment, tcp::kAcknowledgement, deltas_.ToLocal(flow, Get(segment, tcp::kAcknowledgement)));
+    if ((frame.info.tcp_flags & kTcpFin) != 0) deltas_.Finish(flow, false);
+    if ((frame.info.tcp_flags & kTcpRst) != 0) deltas_.ResetByPeer(flow);
+    SetNumber(segment, tcp::kAcknowledgement,
+              deltas_.ToLocal(flow, Get(segment, tcp::kAcknowledgement), frame.info.time));
 }
 
 }  // namespace quorvane::driver

@@ -50,10 +50,13 @@ void GlobalNetworks::Load(const NatTableImage& image) {
     std::ranges::stable_sort(ranges_, std::greater(), &NatDynamicRange::priority);
 }
 
-Assignment GlobalNetworks::GlobalFor(const FrameInfo& info) {
-    if (const Slot slot = SlotOfLocal(info.source); slot != kNoSlot) return Use(slot, GlobalAt(slot), info.time);
+Assignment GlobalNetworks::GlobalFor(const FrameInfo& info, Turn turn) {
+    if (const Slot slot = SlotOfLocal(info.source); slot != kNoSlot) {
+        return turn != Turn::Answers ? Use(slot, GlobalAt(slot), info.time) : AssignmentAt(slot, GlobalAt(slot));
+    }
     for (const NatDynamicRange& range : ranges_) {
-        if (range.first_local <= info.source && info.source <= range.last_local) return Lease(range, info);
+        if (range.first_local > info.source || info.source > range.last_local) continue;
+        return turn != Turn::Answers ? Lease(range, info, turn == Turn::Opens) : Assignment::Exhausted();
     }
     return {};
 }
@@ -61,10 +64,6 @@ Assignment GlobalNetworks::GlobalFor(const FrameInfo& info) {
 Assignment GlobalNetworks::LocalFor(uint32_t global) const {
     const Slot slot = SlotOfGlobal(global);
     return slot != kNoSlot ? AssignmentAt(slot, hosts_[slot].local) : Assignment{};
-}
-
-void GlobalNetworks::Refresh(uint32_t global, uint32_t now) {
-    if (const Slot slot = SlotOfGlobal(global); slot != kNoSlot) hosts_[slot].last_use = now;
 }
 
 std::optional<uint32_t> GlobalNetworks::StaticLocalFor(uint32_t global) const {
@@ -109,8 +108,8 @@ Assignment GlobalNetworks::Use(Slot slot, uint32_t address, uint32_t now) {
     return AssignmentAt(slot, address);
 }
 
-Assignment GlobalNetworks::Lease(const NatDynamicRange& range, const FrameInfo& info) {
-    const Slot slot = BestSlotFor(range);
+Assignment GlobalNetworks::Lease(const NatDynamicRange& range, const FrameInfo& info, bool may_take_over) {
+    const Slot slot = BestSlotFor(range, may_take_over);
     if (slot == kNoSlot) {
         if (range.log != 0) log_.Report(NatEventType::NoLease, NatKind::Dynamic, info, {info.source});
         return Assignment::Exhausted();
@@ -124,8 +123,9 @@ Assignment GlobalNetworks::Lease(const NatDynamicRange& range, const FrameInfo& 
     return Use(slot, GlobalAt(slot), info.time);
 }
 
-// The first free address, else the longest unused lease of the lowest priority below the range's.
-Slot GlobalNetworks::BestSlotFor(const NatDynamicRange& range) const {
+// The first free address, else the longest unused lease of the lowest priority below the range's. The machine's own
+// addresses are never lent: what comes to them is the machine's.
+Slot GlobalNetworks::BestSlotFor(const NatDynamicRange& range, bool may_take_over) const {
     if (range.network >= networks_.size()) return kNoSlot;
     const IpNetwork& network = networks_[range.network];
     const auto worth = [&](Slot slot) { return std::tie(hosts_[slot].rank, hosts_[slot].last_use); };
@@ -133,8 +133,10 @@ Slot GlobalNetworks::BestSlotFor(const NatDynamicRange& range) const {
     for (size_t index = std::max<size_t>(range.first_host, FirstIndex(network) + 1);
          index <= range.last_host && index < EndIndex(network); ++index) {
         const Slot slot = SlotAt(range.network, index);
+        if (host_.Owns(GlobalAt(slot))) continue;
         if (hosts_[slot].rank == kFree) return slot;
-        if (hosts_[slot].rank < range.priority && (best == kNoSlot || worth(slot) < worth(best))) best = slot;
+        if (may_take_over && hosts_[slot].rank < range.priority && (best == kNoSlot || worth(slot) < worth(best)))
+            best = slot;
     }
     return best;
 }

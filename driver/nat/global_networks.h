@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "driver/core/driver_state.h"
 #include "driver/core/slot_table.h"
 #include "driver/nat/assignment.h"
 #include "driver/nat/nat_log.h"
@@ -13,16 +14,17 @@ namespace quorvane::driver {
 // The global addresses that stand for one local address each, by a static assignment or by a lease.
 class GlobalNetworks {
 public:
-    explicit GlobalNetworks(NatLog& log) : log_(log) {}
+    GlobalNetworks(NatLog& log, const HostAddresses& host) : log_(log), host_(host) {}
 
     // Ends every lease.
     void Load(const NatTableImage& image);
 
-    // For the frame's source; leases an address to one that has none and lies in a dynamic range.
-    Assignment GlobalFor(const FrameInfo& info);
-    // Only a frame that gets in keeps a lease alive, so finding its address leaves the lease as it is.
+    // For the frame's source; leases an address to one that has none and lies in a dynamic range. A lease is taken
+    // and kept alive only by the host's own conversations, and taken over only by one that it opens; an answer uses
+    // the lease that the host holds, and fails without one.
+    Assignment GlobalFor(const FrameInfo& info, Turn turn);
+    // What comes in may be forged, so finding its address leaves the lease as it is.
     Assignment LocalFor(uint32_t global) const;
-    void Refresh(uint32_t global, uint32_t now);
     std::optional<uint32_t> StaticLocalFor(uint32_t global) const;
 
     void ExpireLeasesUnusedSince(uint32_t threshold);
@@ -45,11 +47,12 @@ private:
     uint32_t GlobalAt(Slot slot) const;
     Assignment AssignmentAt(Slot slot, uint32_t address) const;
     Assignment Use(Slot slot, uint32_t address, uint32_t now);
-    Assignment Lease(const NatDynamicRange& range, const FrameInfo& info);
-    Slot BestSlotFor(const NatDynamicRange& range) const;
+    Assignment Lease(const NatDynamicRange& range, const FrameInfo& info, bool may_take_over);
+    Slot BestSlotFor(const NatDynamicRange& range, bool may_take_over) const;
     void Release(Slot slot);
 
     NatLog& log_;
+    const HostAddresses& host_;
     std::vector<IpNetwork> networks_;
     std::vector<NatDynamicRange> ranges_;  // by falling priority
     std::array<Host, kHosts> hosts_{};     // by network number and host index

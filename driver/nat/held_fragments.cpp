@@ -7,15 +7,26 @@ constexpr uint32_t kHoldSeconds = 5;
 
 }  // namespace
 
-void HeldFragments::Hold(const Frame& frame) {
+// Else fragments that nobody sends a first for would shut out every other for their seconds. Anyone can send those,
+// so they make way first, and only for each other.
+bool HeldFragments::Hold(const Frame& frame, bool known) {
     DropOld(frame.info.time);
-    // Else fragments that nobody sends a first for would shut out every other for their seconds.
-    if (held_.Full()) held_.Free(held_.Oldest());
+    if (held_.Full()) {
+        Slot stranger = kNoSlot;
+        held_.FromOldest([&](Slot slot) {
+            if (stranger == kNoSlot && !held_[slot].known) stranger = slot;
+        });
+        const Slot gives_way = stranger != kNoSlot || !known ? stranger : held_.Oldest();
+        if (gives_way == kNoSlot) return false;
+        held_.Free(gives_way);
+    }
     Held& held = held_[held_.Take()];
     held.info = frame.info;
     held.datagram = DatagramId::Of(frame);
     held.frame.assign(frame.Whole().begin(), frame.Whole().end());
+    held.known = known;
     Report(NatEventType::FragmentHeld, frame.info);
+    return true;
 }
 
 void HeldFragments::NatReindicate(const Frame& first_fragment) {

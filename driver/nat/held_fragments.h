@@ -12,8 +12,9 @@ class HeldFragments {
 public:
     HeldFragments(NatLog& log, Backlog& backlog) : log_(log), backlog_(backlog) {}
 
-    // When there is no room, the one held longest gives way.
-    void Hold(const Frame& frame);
+    // `known` for a fragment from a host that talks with the address. When there is no room, the one held longest
+    // of those from others gives way, and for a known host's the one held longest of all. False when it is not held.
+    bool Hold(const Frame& frame, bool known);
 
     // Sends the fragments that belong to this one, not yet translated, through NAT and the firewall again.
     void NatReindicate(const Frame& first_fragment);
@@ -26,6 +27,7 @@ private:
         FrameInfo info;
         DatagramId datagram;
         Bytes frame;
+        bool known = false;
     };
 
     void Report(NatEventType type, const FrameInfo& info);

@@ -4,22 +4,23 @@
 
 #include "driver/core/hooks.h"
 #include "driver/core/ioctl.h"
+#include "driver/nat/card_openings.h"
 #include "driver/nat/ftp_fixup.h"
 #include "driver/nat/global_networks.h"
 #include "driver/nat/held_fragments.h"
 #include "driver/nat/port_map.h"
+#include "driver/nat/segment_split.h"
 
 namespace quorvane::driver {
 
 // Network address translation: local addresses become global ones on the way out, and local again on the way in.
 class Nat : public FacilityHooks {
 public:
-    Nat(DriverState& state, Backlog& backlog) : state_(state), held_(log_, backlog) {}
+    Nat(DriverState& state, Backlog& backlog) : state_(state), backlog_(backlog), held_(log_, backlog) {}
 
     Verdict Inbound(Frame& frame) override { return Count(NatInbound(frame), log_.counters.inbound); }
     Verdict Outbound(Frame& frame) override { return Count(NatOutbound(frame), log_.counters.outbound); }
     bool WantsEarlyFragment(const Frame& frame) const override { return IsSingleAddress(frame.info.destination); }
-    void InboundPassed(const Frame& frame) override;
     IoctlResult NatIoctl(IoctlRequest& request);
 
     // Once a minute.
@@ -30,9 +31,13 @@ public:
 private:
     // The send side, in nat_outbound.cpp.
     Verdict NatOutbound(Frame& frame);
-    Assignment SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error);
+    Turn TurnOf(const Frame& frame) const;
+    Assignment SingleAddressFor(const FrameInfo& info, const std::optional<IcmpError>& error, Turn turn);
     uint16_t FtpDataPort(const FtpAddress& ftp, const Assignment& control);
-    void TranslateSource(Frame& frame, const Assignment& global);
+    bool MayRewrite(const Frame& frame, const Assignment& global) const;
+    uint32_t IdleSeconds() const;
+    bool TranslateSource(Frame& frame, const Assignment& global, const std::optional<FtpAddress>& ftp);
+    bool FitsTheCard(Frame& frame, int growth, size_t text_end);
 
     // The receive side, in nat_inbound.cpp.
     Verdict NatInbound(Frame& frame);
@@ -58,19 +63,19 @@ private:
     bool SetDialupAddress(IoctlRequest& request);
 
     DriverState& state_;
+    Backlog& backlog_;
     NatMainSettings settings_{.pass_untranslated = 1};  // a gateway without a NAT strategy must not be shut
     std::vector<NatSingleRange> single_ranges_;
     uint32_t dialup_address_ = 0;
     NatAgentPorts agent_ports_;
     NatLog log_;
     NatEventBuffer event_buffer_;  // kept for its storage
-    GlobalNetworks networks_{log_};
+    GlobalNetworks networks_{log_, state_.host};
     PortMap port_map_{state_, settings_};
     HeldFragments held_;
     FtpFixup ftp_;
-
-    // The global address that the frame in the inbound chain came to, until the chain has passed it.
-    std::optional<uint32_t> inbound_global_;
+    CardOpenings card_openings_;
+    Bytes split_;  // the memory of a segment's second part
 };
 
 }  // namespace quorvane::driver

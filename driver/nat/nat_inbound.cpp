@@ -4,10 +4,9 @@ namespace quorvane::driver {
 
 Verdict Nat::NatInbound(Frame& frame) {
     const FrameInfo& info = frame.info;
-    inbound_global_.reset();
     if (frame.IsEarlyFragment() && !FindPortsOfEarlyFragment(frame)) {
-        held_.Hold(frame);
-        return Verdict::TakenOver;
+        const bool known = port_map_.Talks(info.destination, info.source);
+        return held_.Hold(frame, known) ? Verdict::TakenOver : Verdict::Drop;
     }
     // Also for a datagram that is this machine's own and stays untranslated.
     if (frame.IsFragment() && !frame.IsLaterFragment()) held_.NatReindicate(frame);
@@ -15,19 +14,19 @@ Verdict Nat::NatInbound(Frame& frame) {
     const std::optional<IcmpError> error = IcmpError::In(frame);
     if (error && !error->IsWhole()) return Untranslated(info, {});
     Assignment local = networks_.LocalFor(info.destination);
-    if (local) inbound_global_ = info.destination;
     if (!local) local = LocalBehindSingleAddress(frame, error);
-    if (!local) return Untranslated(info, local);
+    if (!local) {
+        const Verdict verdict = Untranslated(info, local);
+        const bool says_whether_it_opens = info.protocol == kProtocolTcp || info.protocol == kProtocolIcmp;
+        if (verdict == Verdict::Pass && !says_whether_it_opens && !frame.IsLaterFragment()) {
+            card_openings_.Note(Flow::Of(info));
+        }
+        return verdict;
+    }
 
     if (error) TranslateInboundError(*error, info, local);
     TranslateDestination(frame, local);
     return Verdict::Translated;
-}
-
-// A frame that the firewall then drops must not keep the lease of its address from ageing.
-void Nat::InboundPassed(const Frame& frame) {
-    if (inbound_global_) networks_.Refresh(*inbound_global_, frame.info.time);
-    inbound_global_.reset();
 }
 
 // The first fragment may have come after all, and been pushed out of the fragment cache.

@@ -9,34 +9,54 @@ bool IsAfter(uint32_t number, uint32_t reference) {
 
 }  // namespace
 
-uint32_t SequenceDeltas::ToPeer(const Flow& flow, uint32_t sequence) const {
-    const Slot slot = Find(flow);
+uint32_t SequenceDeltas::ToPeer(const Flow& flow, uint32_t sequence, uint32_t now) {
+    const Slot slot = Use(flow, now);
     if (slot == kNoSlot) return sequence;
     const Entry& entry = entries_[slot];
     return sequence + (IsAfter(sequence, entry.sequence) ? entry.after : entry.before);
 }
 
-uint32_t SequenceDeltas::ToLocal(const Flow& flow, uint32_t acknowledgement) const {
-    const Slot slot = Find(flow);
+uint32_t SequenceDeltas::ToLocal(const Flow& flow, uint32_t acknowledgement, uint32_t now) {
+    const Slot slot = Use(flow, now);
     if (slot == kNoSlot) return acknowledgement;
     const Entry& entry = entries_[slot];
     return acknowledgement - (IsAfter(acknowledgement, entry.sequence + entry.before) ? entry.after : entry.before);
 }
 
-void SequenceDeltas::Record(const Flow& flow, uint32_t sequence, int growth) {
+bool SequenceDeltas::HasRoomFor(const Flow& flow, uint32_t now, uint32_t idle_seconds) const {
+    return !entries_.Full() || Find(flow) != kNoSlot || MayMakeWay(now, idle_seconds) != kNoSlot;
+}
+
+void SequenceDeltas::Record(const Flow& flow, uint32_t sequence, int growth, uint32_t now, uint32_t idle_seconds) {
     Slot slot = Find(flow);
     if (slot == kNoSlot) {
-        slot = Allocate(flow);
+        if (entries_.Full()) {
+            const Slot idlest = MayMakeWay(now, idle_seconds);
+            if (idlest == kNoSlot) return;
+            Drop(entries_[idlest].flow);
+        }
+        slot = entries_.Take();
+        entries_[slot] = {.flow = flow, .sequence = sequence - 1};
+        index_.MoveToFront(HashOf(flow), slot);
     } else if (!IsAfter(sequence, entries_[slot].sequence)) {
         return;
     }
-    const uint32_t delta = entries_[slot].after;
-    entries_[slot] = {.flow = flow, .sequence = sequence, .before = delta, .after = delta + growth, .in_use = true};
+    Entry& entry = entries_[slot];
+    const uint32_t delta = entry.after;
+    entry.sequence = sequence;
+    entry.before = delta;
+    entry.after = delta + growth;
+    entry.last_use = now;
     entries_.MakeNewest(slot);
 }
 
-void SequenceDeltas::MarkClosing(const Flow& flow) {
-    if (const Slot slot = Find(flow); slot != kNoSlot) entries_[slot].in_use = false;
+void SequenceDeltas::Finish(const Flow& flow, bool outgoing) {
+    if (const Slot slot = Find(flow); slot != kNoSlot)
+        (outgoing ? entries_[slot].finished_out : entries_[slot].finished_in) = true;
+}
+
+void SequenceDeltas::ResetByPeer(const Flow& flow) {
+    if (const Slot slot = Find(flow); slot != kNoSlot) entries_[slot].reset = true;
 }
 
 void SequenceDeltas::Drop(const Flow& flow) {
@@ -48,7 +68,7 @@ void SequenceDeltas::Drop(const Flow& flow) {
 
 size_t SequenceDeltas::CountInUse() const {
     size_t count = 0;
-    entries_.FromNewest([&](Slot slot) { count += entries_[slot].in_use; });
+    entries_.FromNewest([&](Slot slot) { count += !entries_[slot].Ended(); });
     return count;
 }
 
@@ -56,18 +76,23 @@ Slot SequenceDeltas::Find(const Flow& flow) const {
     return index_.Find(HashOf(flow), [&](Slot slot) { return entries_[slot].flow == flow; });
 }
 
-Slot SequenceDeltas::Allocate(const Flow& flow) {
-    if (entries_.Full()) {
-        Slot victim = entries_.Oldest();
-        entries_.FromNewest([&](Slot slot) {
-            if (!entries_[slot].in_use) victim = slot;
-        });
-        Drop(entries_[victim].flow);
-    }
-    const Slot slot = entries_.Take();
-    entries_[slot] = {};
-    index_.MoveToFront(HashOf(flow), slot);
+Slot SequenceDeltas::Use(const Flow& flow, uint32_t now) {
+    const Slot slot = Find(flow);
+    if (slot == kNoSlot) return slot;
+    entries_[slot].last_use = now;
+    entries_.MakeNewest(slot);
     return slot;
+}
+
+// The longest unused of those that have ended, else of those idle for long enough.
+Slot SequenceDeltas::MayMakeWay(uint32_t now, uint32_t idle_seconds) const {
+    Slot ended = kNoSlot;
+    entries_.FromNewest([&](Slot slot) {
+        if (entries_[slot].Ended()) ended = slot;
+    });
+    if (ended != kNoSlot) return ended;
+    const Slot idlest = entries_.Oldest();
+    return now - entries_[idlest].last_use >= idle_seconds ? idlest : kNoSlot;
 }
 
 }  // namespace quorvane::driver

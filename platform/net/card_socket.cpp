@@ -5,13 +5,22 @@
 #include <linux/if_ether.h>
 #include <linux/if_packet.h>
 
+#include <cstring>
+
+#include <fmt/format.h>
+
 #include "platform/net/net_error.h"
+#include "platform/program_names.h"
+#include "platform/system_log.h"
 
 namespace quorvane {
 namespace {
 
 // Frames wait here while the agent catches up with its events.
 constexpr int kBufferBytes = 8 * 1024 * 1024;
+
+// A card that refuses every frame must not fill the log.
+constexpr Milliseconds kReportPeriod = std::chrono::minutes(1);
 
 template <typename T>
 bool SetOption(int socket, int level, int name, const T& value) {
@@ -70,8 +79,19 @@ void CardSocket::Write(std::span<const OffloadedFrame> frames) {
         for (size_t i = 0; i < count; ++i) outgoing_.Set(i, VectorOf(frames[i]));
         const int sent = sendmmsg(Fd(), outgoing_.headers.data(), count, 0);
         // Only the first frame's failure is reported. It is passed over, and the others have their turn.
+        if (sent < 0) CountUnsent(errno);
         frames = frames.subspan(std::max(sent, 1));
     }
+}
+
+// A frame that the card refuses is lost as on a wire, but not unseen: the log tells how many, and why.
+void CardSocket::CountUnsent(int error) {
+    ++unsent_;
+    const Milliseconds now = SystemClock().Uptime();
+    if (now < next_report_) return;
+    next_report_ = now + kReportPeriod;
+    WriteSystemLog(Severity::Warning, ProgramFileName(Program::Driver),
+                   fmt::format("The card refused {} frames so far, the last: {}.", unsent_, std::strerror(error)));
 }
 
 }  // namespace quorvane

@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include "platform/clock.h"
 #include "platform/net/frame_buffers.h"
 #include "platform/net/frame_port.h"
 #include "platform/unique_fd.h"
@@ -29,10 +30,14 @@ private:
         void Set(size_t number, const FrameVector& vector);
     };
 
+    void CountUnsent(int error);
+
     UniqueFd socket_;
     FrameBuffers buffers_;
     Messages incoming_;
     Messages outgoing_;
+    uint64_t unsent_ = 0;
+    Milliseconds next_report_{};
 };
 
 }  // namespace quorvane

@@ -79,7 +79,8 @@ TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
     EXPECT_THAT(EventTypes(), ::testing::IsSupersetOf({NatEventType::NoLease, NatEventType::LeaseTakenOver}));
 
     driver.Wait(100);
-    Expect(driver, {In(Udp(kServer, {Global(17), 7})).Becomes(Udp(kServer, {kInside, 7}))});
+    Expect(driver,
+           {PingAs(kInside, Global(17)), In(Udp(kServer, {Global(17), 7})).Becomes(Udp(kServer, {kInside, 7}))});
     driver.Wait(30);
     Expect(driver, {In(Udp(kServer, {Global(18), 7})).IsDropped()});
     const NatCounters counts = driver.NatCounts();
@@ -92,27 +93,57 @@ TEST_F(Nat, LeasesByPriorityAndTakesIdleLeasesBack) {
     EXPECT_EQ(driver.NatEvents().leases, 0);
 }
 
-TEST_F(Nat, OnlyAFrameThatTheFirewallLetsInKeepsALeaseAlive) {
+// An outsider cannot tell the lease of a host from its own conversations, and must not hold it: neither by what it
+// sends in, whether the firewall lets it through or not, nor by the answers that it draws.
+TEST_F(Nat, NoFrameFromTheCardKeepsALeaseAlive) {
     driver.Load(FwParams{.default_action = kActionIgnore});
     driver.AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00), .action = kActionPass});
     driver.AddRule({.protocol = kProtocolUdp, .destination_ports = RulePorts::Only(7), .action = kActionPass});
+    driver.AddRule({.protocol = kProtocolIcmp, .action = kActionPass});
+    image.settings.pass_untranslated = 1;
     image.dynamic_ranges = {{kInside, kNeighbour, 17, 17, 3, 0, 0}};  // one global address
     driver.Load(image);
     const Endpoint stranger{Ipv4(198, 51, 100, 7), 4000};
-    const struct {
-        uint32_t holder, next;
-        uint16_t port;
-        bool kept;
-    } cases[] = {{kInside, kNeighbour, 9, false}, {kNeighbour, kInside, 7, true}};
-    for (const auto& frames : cases) {
-        Expect(driver, {PingAs(frames.holder, Global(17))});
+    for (const uint16_t port : {9, 7}) {
+        Expect(driver, {PingAs(kInside, Global(17))});
         for (int second = 0; second < 180; second += 5) {
             driver.Wait(5);
-            const Step in = In(Udp(stranger, {Global(17), frames.port}));
-            Expect(driver, {frames.kept ? in.Becomes(Udp(stranger, {frames.holder, frames.port})) : in.IsDropped()});
+            driver.In(Udp(stranger, {Global(17), port}));
+            Expect(driver, {In(Icmp(stranger.address, kInside, kEchoRequest)).Passes()});
+            driver.Out(Icmp(kInside, stranger.address, kEchoReply));
         }
-        Expect(driver, {frames.kept ? Ping(frames.next).IsDropped() : PingAs(frames.next, Global(17))});
+        Expect(driver, {PingAs(kNeighbour, Global(17)), Out(Icmp(kInside, stranger.address, kEchoReply)).IsDropped()});
+        driver.Wait(200);
     }
+}
+
+// The answers to a frame from the card may be to a forged source: they take no lease and take over none.
+TEST_F(Nat, AnAnswerTakesNoLeaseAwayFromAHostThatOpenedItsConnection) {
+    image.settings.pass_untranslated = 1;
+    image.dynamic_ranges = {{kInside, kInside, 17, 17, 14, 0, 0}, {kNeighbour, kNeighbour, 17, 17, 3, 0, 0}};
+    driver.Load(image);
+    const Endpoint neighbour{kNeighbour, 1030}, leased{Global(17), 1030};
+    Expect(driver,
+           {Out(Tcp(neighbour, kServer, {.flags = kTcpSyn})).Becomes(Tcp(leased, kServer, {.flags = kTcpSyn}))});
+    driver.Wait(1);
+    Expect(driver,
+           {In(Icmp(kOutside, kInside, kEchoRequest)).Passes(), Out(Icmp(kInside, kOutside, kEchoReply)).IsDropped(),
+            In(Tcp({kOutside, 4000}, {kInside, 80}, {.flags = kTcpSyn})).Passes(),
+            Out(Tcp({kInside, 80}, {kOutside, 4000}, {.flags = kTcpSyn | kTcpAck})).IsDropped(),
+            Out(Tcp({kInside, 81}, {kOutside, 4000}, {.flags = kTcpRst})).IsDropped(),
+            In(Udp({kOutside, 53}, {kInside, 4000})).Passes(), Out(Udp({kInside, 4000}, {kOutside, 53})).IsDropped(),
+            Out(Tcp(neighbour, kServer)).Becomes(Tcp(leased, kServer))});
+    EXPECT_EQ(driver.NatCounts().leases_taken_over, 0);
+    // The host's own request still takes it over, as its priority allows.
+    Expect(driver, {PingAs(kInside, Global(17))});
+}
+
+// A range that covers the gateway's own address must not lend it: the agent would lose its port.
+TEST_F(Nat, NeverLendsTheGatewaysOwnAddress) {
+    image.dynamic_ranges = {{kInside, kNeighbour, 0, 2, 3, 0, 0}};
+    driver.Load(image);
+    Expect(driver,
+           {PingAs(kInside, Global(2)), Ping(kNeighbour).IsDropped(), In(Tcp(kServer, {kGateway, 1500})).Passes()});
 }
 
 TEST_F(Nat, SharesOneAddressByPorts) {
@@ -161,6 +192,63 @@ TEST_F(Nat, MakesRoomByTheLongestUnusedButNotWithinItsSecond) {
     EXPECT_EQ(driver.NatCounts().outbound.failed, std::size(cases));
 }
 
+// Forged sources draw answers from a public server behind the address, each to a place of its own. Those answers
+// make way only for each other: the conversations that the inside opened keep their pairs, ports and substitutes.
+TEST_F(Nat, AnswersToTheCardTakeNoRoomFromTheInsidesConversations) {
+    const Endpoint twin{kNeighbour, kClient.port}, substitute{kGateway, kSubstitute};
+    const auto forged = [](int number) { return Endpoint{Ipv4(198, 18, number >> 8, number & 0xFF), 4000}; };
+    struct Case {
+        const char* answers;
+        Bytes (*asked)(Endpoint peer);
+        Bytes (*answer)(Endpoint peer);
+    };
+    static constexpr Endpoint kWeb{kInside, 80};
+    const Case cases[] = {
+        {"to SYNs", [](Endpoint peer) { return Tcp(peer, kWeb, {.flags = kTcpSyn}); },
+         [](Endpoint peer) { return Tcp(kWeb, peer, {.flags = kTcpSyn | kTcpAck}); }},
+        {"to pings", [](Endpoint peer) { return Icmp(peer.address, kInside, kEchoRequest); },
+         [](Endpoint peer) { return Icmp(kInside, peer.address, kEchoReply); }},
+        {"to datagrams", [](Endpoint peer) { return Udp(peer, kWeb); }, [](Endpoint peer) { return Udp(kWeb, peer); }},
+        // A server opens its data connection at its client's word.
+        {"to FTP commands",
+         [](Endpoint peer) {
+             return Tcp(peer, {kInside, 21}, {.data = "PORT 1,2,3,4,5,6\r\n"});
+         },
+         [](Endpoint peer) {
+             return Tcp({kInside, 20}, peer, {.flags = kTcpSyn});
+         }},
+    };
+    image.settings.pass_untranslated = 1;
+    ShareOneAddress();
+    for (const Case& flood : cases) {
+        SCOPED_TRACE(flood.answers);
+        Expect(driver,
+               {Out(Tcp(kClient, kServer, {.flags = kTcpSyn})).Becomes(Tcp(kShared, kServer, {.flags = kTcpSyn})),
+                Out(Tcp(twin, kServer, {.flags = kTcpSyn})).Becomes(Tcp(substitute, kServer, {.flags = kTcpSyn})),
+                PingAs(kNeighbour, kGateway)});
+        for (int number = 0; number < 5000; ++number) {
+            if (number % 1000 == 0) driver.Wait(1);
+            ASSERT_THAT(driver.In(flood.asked(forged(number))), SizeIs(1));
+            driver.Out(flood.answer(forged(number)));
+        }
+        // The idle sessions are still served, and a new one finds room.
+        Expect(driver, {In(Tcp(kServer, kShared)).Becomes(Tcp(kServer, kClient)),
+                        In(Tcp(kServer, substitute)).Becomes(Tcp(kServer, twin)),
+                        In(Icmp(kOutside, kGateway, kEchoReply)).Becomes(Icmp(kOutside, kNeighbour, kEchoReply)),
+                        Out(Tcp({kInside, 2000}, {kOutside, 81}, {.flags = kTcpSyn}))
+                            .Becomes(Tcp({kGateway, 2000}, {kOutside, 81}, {.flags = kTcpSyn}))});
+        driver.Wait(200);
+    }
+
+    // Nor do they take the room of the inside's own when those fill the tables.
+    for (int number = 0; number < 4096; ++number) driver.Out(Tcp({kInside, 2000}, forged(number), {.flags = kTcpSyn}));
+    driver.Wait(1);
+    const uint32_t failed = driver.NatCounts().outbound.failed;
+    Expect(driver, {Out(Tcp(kWeb, forged(5000), {.flags = kTcpSyn | kTcpAck})).IsDropped()});
+    EXPECT_EQ(driver.NatCounts().outbound.failed, failed + 1);
+    EXPECT_EQ(driver.NatEvents().address_pairs, 4096);
+}
+
 TEST_F(Nat, UsesTheDialUpAddressOnceThereIsOne) {
     ShareOneAddress(kAnyAddress);
     Expect(driver, {Ping(kInside).IsDropped()});
@@ -197,9 +285,16 @@ TEST_F(Nat, StrayFragmentsCrowdOutNoHeldOne) {
     for (uint16_t id = 100; id < 400; ++id) {
         Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
     }
-    const auto back = [&](Endpoint to) { return Fragments(Udp(kServer, to, data, 7), 80); };
+    const auto back = [&](Endpoint to, uint16_t id = 7) { return Fragments(Udp(kServer, to, data, id), 80); };
     Expect(driver,
            {In(back(kShared)[1]).IsDropped(), In(back(kShared)[0]).Yields({back(kClient)[0], back(kClient)[1]})});
+
+    // Nor push out one that waits: the fragments of a host that talks with the address make way only for the like.
+    Expect(driver, {In(back(kShared, 8)[1]).IsDropped()});
+    for (uint16_t id = 400; id < 700; ++id) {
+        Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
+    }
+    Expect(driver, {In(back(kShared, 8)[0]).Yields({back(kClient, 8)[0], back(kClient, 8)[1]})});
 }
 
 TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
@@ -242,6 +337,15 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
     const Bytes forwarded = Udp(kServer, {Ipv4(192, 168, 7, 7), 7});
     Expect(driver, {Out(Icmp(kInside, kOutside, kUnreachable, 0, Quote(forwarded))).IsDropped()});
     EXPECT_EQ(driver.NatCounts().outbound.failed, 3);
+
+    // Nor because the error came in fragments, whose first holds all that would have to be rewritten.
+    for (const uint32_t host : {kInside, Ipv4(10, 9, 0, 1)}) {
+        const Bytes about = Udp(kServer, {host, 40000}, std::string(572, 'q'));
+        const Frames fragments = Fragments(Icmp(host, kOutside, kUnreachable, 0, Quote(about, 600)), 208);
+        ASSERT_THAT(fragments, SizeIs(3));
+        Expect(driver, {Out(fragments[0]).IsDropped()});
+    }
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 5);
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
@@ -268,6 +372,90 @@ TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
     const std::string longer = local + std::string(30, ' ');
     Expect(driver, {Out(Fragments(Tcp(kClient, kFtpServer, {.data = longer}), 48)[0])
                         .Becomes(Fragments(Tcp(kShared, kFtpServer, {.data = longer}), 48)[0])});
+}
+
+// An outsider may open as many connections as it likes, and have each rewritten. The ones in use keep their deltas:
+// a connection that finds no room is refused rather than another cut off.
+TEST_F(Nat, KeepsTheDeltasOfConnectionsInUse) {
+    AssignStatically(kInside, 15);
+    const std::string passive = "227 Passive (10,0,0,5,8,0)\r\n", passive_as = "227 Passive (192,0,2,15,8,0)\r\n";
+    const std::string port = "PORT 10,0,0,5,4,1\r\n", port_as = "PORT 192,0,2,15,4,1\r\n";
+    struct Case {
+        const char* rewritten;
+        Endpoint local, (*remote)(int number);
+        const std::string &text, &as_text;
+    };
+    const Case cases[] = {
+        {"a server's replies",
+         {kInside, 21},
+         [](int n) {
+             return Endpoint{kOutside, uint16_t(10000 + n)};
+         },
+         passive,
+         passive_as},
+        {"a client's commands",
+         {kInside, 0},
+         [](int n) {
+             return Endpoint{Ipv4(198, 51, n >> 8, n & 0xFF), 21};
+         },
+         port,
+         port_as},
+    };
+    for (const Case& rewrite : cases) {
+        SCOPED_TRACE(rewrite.rewritten);
+        const auto local = [&](int number) {
+            return rewrite.local.port != 0 ? rewrite.local : Endpoint{kInside, uint16_t(20000 + number)};
+        };
+        const auto global = [&](int number) { return Endpoint{Global(15), local(number).port}; };
+        const auto sends = [&](int number, uint32_t sequence, std::string_view text, uint32_t as_sequence,
+                               std::string_view as_text, uint8_t flags = kTcpAck) {
+            return Out(Tcp(local(number), rewrite.remote(number), {.flags = flags, .sequence = sequence, .data = text}))
+                .Becomes(Tcp(global(number), rewrite.remote(number),
+                             {.flags = flags, .sequence = as_sequence, .data = as_text}));
+        };
+        const int growth = static_cast<int>(rewrite.as_text.size() - rewrite.text.size());
+        const uint32_t next = 1000 + rewrite.text.size();
+        for (int number = 0; number < 4096; ++number) {
+            ASSERT_THAT(driver.Out(Tcp(local(number), rewrite.remote(number), {.data = rewrite.text})), SizeIs(1));
+        }
+        driver.Wait(1);
+        const uint32_t failed = driver.NatCounts().outbound.failed;
+        Expect(driver, {Out(Tcp(local(4096), rewrite.remote(4096), {.data = rewrite.text})).IsDropped(),
+                        sends(0, next, "NOOP\r\n", next + growth, "NOOP\r\n")});
+        EXPECT_EQ(driver.NatCounts().outbound.failed, failed + 1);
+
+        // One that has ended makes way; and, after the idle time, one that is no longer used.
+        Expect(driver,
+               {sends(1, next, "", next + growth, "", kTcpFin | kTcpAck),
+                In(Tcp(rewrite.remote(1), global(1), {.flags = kTcpFin | kTcpAck, .acknowledgement = next + growth}))
+                    .Becomes(Tcp(rewrite.remote(1), local(1), {.flags = kTcpFin | kTcpAck, .acknowledgement = next})),
+                sends(4096, 1000, rewrite.text, 1000, rewrite.as_text),
+                Out(Tcp(local(4097), rewrite.remote(4097), {.data = rewrite.text})).IsDropped()});
+        driver.Wait(120);
+        Expect(driver, {sends(0, next + 6, "NOOP\r\n", next + 6 + growth, "NOOP\r\n"),
+                        sends(4097, 1000, rewrite.text, 1000, rewrite.as_text),
+                        sends(0, next + 12, "NOOP\r\n", next + 12 + growth, "NOOP\r\n")});
+        driver.Wait(200);
+    }
+}
+
+// A full-size segment that its rewrite lengthens would be too long for the card: it leaves as two, and the stream
+// stays in step.
+TEST_F(Nat, SplitsASegmentThatItsRewriteMakesTooLongForTheCard) {
+    ShareOneAddress();
+    constexpr size_t kFullSize = kEthernetMtu - 40;
+    const std::string filler(kFullSize - 22, 'x');
+    const std::string local = "PORT 10,0,0,5,156,64\r\n" + filler, global = "PORT 192,0,2,1,156,64\r\n" + filler;
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.flags = kTcpAck | kTcpPsh, .data = local}))
+                        .Becomes(Tcp(kShared, kFtpServer, {.data = std::string_view(global).substr(0, kFullSize)}))});
+    driver.ReadyForFrame();
+    EXPECT_THAT(driver.Emitted(), ElementsAre(Tcp(kShared, kFtpServer,
+                                                  {.flags = kTcpAck | kTcpPsh,
+                                                   .sequence = 1000 + kFullSize,
+                                                   .data = std::string_view(global).substr(kFullSize)})));
+    Expect(driver, {In(Tcp(kFtpServer, kShared, {.acknowledgement = 1000 + kFullSize + 1}))
+                        .Becomes(Tcp(kFtpServer, kClient, {.acknowledgement = 1000 + kFullSize}))});
+    EXPECT_EQ(driver.NatCounts().outbound, (NatCounters::Frames{2, 2, 0, 2, 0}));
 }
 
 TEST_F(Nat, RewritesAPassiveReplyThatShrinks) {

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -45,12 +47,19 @@ protected:
 
     void SendToGateway(const Host& host, const std::string& gateway_card, const std::vector<Bytes>& frames) {
         const MacAddress card = HardwareOf(gateway, gateway_card);
-        for (const Bytes& frame : frames) PutOnWire(host, "eth0", card, frame);
+        PutOnWire(host, "eth0", card, frames);
     }
 
     void ShareOneAddress() {
         driver->Load(NatTableImage{.settings = {.pass_untranslated = 1, .port_substitution = 1},
                                    .single_ranges = {{Ipv4(10, 0, 0, 2), Ipv4(10, 0, 0, 254), kGatewayOutside}}});
+    }
+
+    // What the outside host's card carries, as tcpdump prints it, from when this returns.
+    Job WatchOutside(const std::string& filter) const {
+        Job capture = outside.Start("exec tcpdump -nlt -Z root --immediate-mode -i eth0 " + Quoted(filter));
+        EXPECT_TRUE(capture.WaitForOutput("listening on"));
+        return capture;
     }
 
     std::optional<RunningDriver> driver;
@@ -416,6 +425,131 @@ TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
     ASSERT_TRUE(log);
     EXPECT_THAT(std::string(AsText(*log)), ::testing::ContainsRegex("PORT 192,0,2,1,[0-9]+,[0-9]+"));
     EXPECT_THAT(outside.Must("nstat -asz TcpInCsumErrors"), Not(::testing::ContainsRegex("Errors +[1-9]")));
+}
+
+// The rewritten text is one character longer; the card would refuse the datagram that it becomes.
+TEST_F(DriverOnCard, CarriesAFullSizeSegmentThatItsRewriteLengthens) {
+    const Job capture = WatchOutside("tcp port 21");
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 21}); });
+    Protect().AddRule(kInsideToAnywhere);
+    ShareOneAddress();
+    const UniqueFd client = inside.In([] { return ConnectTcp({kOutside, 21}, kToPass, nullptr, {kInside, 40001}); });
+    ASSERT_TRUE(client);
+    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
+    const UniqueFd served = Accept(listener.Get());
+    ASSERT_TRUE(served);
+    int segment_size = 0;
+    socklen_t size_length = sizeof segment_size;
+    ASSERT_EQ(getsockopt(client.Get(), IPPROTO_TCP, TCP_MAXSEG, &segment_size, &size_length), 0);
+
+    const std::string command = "PORT 10,0,0,5,156,64\r\n", rewritten = "PORT 192,0,2,1,156,64\r\n";
+    const std::string filler(static_cast<size_t>(segment_size) - command.size(), 'x');
+    ASSERT_EQ(SendAll(client.Get(), AsBytes(command + filler), kToPass), IoResult::Done);
+    Bytes received(rewritten.size() + filler.size());
+    ASSERT_EQ(ReceiveExactly(served.Get(), received, kToPass), IoResult::Done);
+    EXPECT_EQ(AsText(received), rewritten + filler);
+    EXPECT_EQ(driver->NatCounts().outbound.failed, 0);
+    EXPECT_TRUE(
+        capture.WaitForOutput(fmt::format("192.0.2.9.21 > 192.0.2.1.40001: Flags [.], ack {}", received.size() + 1)));
+    EXPECT_THAT(capture.Output(), Not(HasSubstr("10.0.0.5")));
+}
+
+// Forged sources draw a public server's answers, each of which takes an address pair on its way out; the pairs of
+// the inside's own conversations must stay.
+TEST_F(DriverOnCard, KeepsTheInsidesConversationsThroughNatWhileAnswersToForgedSourcesFillItsTables) {
+    const EchoServer web(inside, 80), far_web(outside, 80);
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(80),
+                       .action = kActionPass});
+    driver->AddRule(kInsideToAnywhere);
+    ShareOneAddress();
+    gateway.Must("ip route add default via 192.0.2.9");
+    const Job capture = WatchOutside("ip");
+
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+    ASSERT_TRUE(session);
+    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
+    const UniqueFd served = Accept(listener.Get());
+    ASSERT_TRUE(served);
+
+    for (int burst = 0; burst < 50; ++burst) {
+        std::vector<Bytes> syns;
+        for (int i = 0; i < 100; ++i) {
+            const int number = burst * 100 + i;
+            syns.push_back(Tcp({Ipv4(198, 18, number >> 8, number & 0xFF), 4000}, {kInside, 80}, {.flags = kTcpSyn}));
+        }
+        SendFromOutside(syns);
+    }
+    ASSERT_TRUE(Eventually([&] { return driver->NatEvents().address_pairs == 4096; }));
+    EXPECT_TRUE(TcpEchoes(inside, {kOutside, 80})) << "a new connection";
+    const Bytes greeting = ToBytes(AsBytes("still there"));
+    Bytes received(greeting.size());
+    ASSERT_EQ(SendAll(served.Get(), greeting, kToPass), IoResult::Done);
+    ASSERT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done) << "the idle session";
+    EXPECT_EQ(received, greeting);
+    EXPECT_THAT(capture.Output(), Not(HasSubstr("IP 10.0.0.")));
+}
+
+// An outsider's pings draw answers that may take no lease: neither the free one nor one that a connection holds.
+TEST_F(DriverOnCard, LetsNoOutsiderTakeADynamicLeaseByItsPings) {
+    Protect().AddRule(kInsideToAnywhere);
+    driver->AddRule({.destination = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00),
+                     .protocol = kProtocolIcmp,
+                     .action = kActionPass});
+    const uint32_t leased = Ipv4(198, 51, 100, 10);
+    driver->Load(NatTableImage{
+        .settings = {.network_count = 1,
+                     .ageing = 1,
+                     .idle_minutes = 1,
+                     .pass_untranslated = 1,
+                     .networks = {{{Ipv4(198, 51, 100, 0), 0xFFFFFF00}}}},
+        .dynamic_ranges = {{kInside, kInside, 10, 10, 14, 0, 0}, {kSecondInside, kSecondInside, 10, 10, 3, 0, 0}}});
+    outside.Must("ip route add 198.51.100.0/24 via 192.0.2.1");
+    const Job capture = WatchOutside("ip");
+    const EchoServer far_web(outside, 80);
+
+    EXPECT_FALSE(outside.Run("ping -n -c 3 -i 0.2 -W 1 10.0.0.5")) << "the answers may not leave";
+    const UniqueFd connection = inside.In([] {
+        return ConnectTcp({kOutside, 80}, kToPass, nullptr, {kSecondInside, 40000});
+    });
+    ASSERT_TRUE(connection);
+    EXPECT_FALSE(outside.Run("ping -n -c 3 -i 0.2 -W 1 10.0.0.5")) << "nor take over the lease";
+    const Bytes data = ToBytes(AsBytes("the lease is still mine"));
+    Bytes echoed(data.size());
+    ASSERT_EQ(SendAll(connection.Get(), data, kToPass), IoResult::Done);
+    ASSERT_EQ(ReceiveExactly(connection.Get(), echoed, kToPass), IoResult::Done);
+    EXPECT_THAT(far_web.Peers(), ElementsAre(Endpoint{leased, 40000}));
+    EXPECT_EQ(driver->NatCounts().leases_taken_over, 0);
+    EXPECT_THAT(capture.Output(), Not(HasSubstr("IP 10.0.0.")));
+}
+
+TEST_F(DriverOnCard, LendsNoHostTheGatewaysOwnAddress) {
+    const EchoServer agent(gateway, 1500), far(outside, 7);
+    Protect().AddRule(kInsideToAnywhere);
+    driver->AddRule({.destination = RuleAddresses::Host(kGatewayOutside), .action = kActionPass});
+    driver->Load(NatTableImage{.settings = {.network_count = 1, .networks = {{{Ipv4(192, 0, 2, 0), 0xFFFFFF00}}}},
+                               .dynamic_ranges = {{kInside, kInside, 1, 2, 3, 0, 0}}});
+    const UniqueFd socket = inside.In([] { return OpenUdp({kInside, 40000}); });
+    ASSERT_TRUE(SendDatagram(socket.Get(), {kOutside, 7}, AsBytes("which address?")));
+    ASSERT_TRUE(Eventually([&] { return !far.Peers().empty(); }));
+    EXPECT_THAT(far.Peers(), ElementsAre(Endpoint{Ipv4(192, 0, 2, 2), 40000}));
+    EXPECT_TRUE(TcpEchoes(outside, {kGatewayOutside, 1500}));
+}
+
+// The quote lies in the first fragment, whose checksum covers the others: it cannot be rewritten, nor leave as it is.
+TEST_F(DriverOnCard, LetsNoFragmentedErrorOutWithTheInsideAddressInItsQuote) {
+    Protect().AddRule(kInsideToAnywhere);
+    ShareOneAddress();
+    const Job capture = WatchOutside("icmp");
+    const Bytes about = Udp({kOutside, 7}, {kInside, 40000}, std::string(572, 'q'));
+    const Bytes error = Icmp(kInside, kOutside, kUnreachable, 0, ByteView(about).subspan(14, 600));
+    SendToGateway(inside, "eth0", Fragments(error, 208));
+    ASSERT_TRUE(Eventually([&] { return driver->NatCounts().outbound.failed == 1; }));
+    ASSERT_TRUE(Pings(inside, kOutside));
+    EXPECT_TRUE(capture.WaitForOutput("192.0.2.9 > 192.0.2.1: ICMP echo reply"));
+    EXPECT_THAT(capture.Output(), Not(HasSubstr("10.0.0.5")));
 }
 
 TEST_F(DriverOnCard, LetsPathMtuDiscoveryThroughNat) {

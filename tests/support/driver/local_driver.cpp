@@ -7,7 +7,10 @@ namespace quorvane::test {
 LocalDriver::LocalDriver(FacilityMask installed, std::time_t start, driver::Medium medium)
     : clock_(start),
       driver_(std::make_unique<driver::Driver>(installed, static_cast<FrameSink&>(*this), clock_, medium)) {
-    driver_->SetHostAddresses({kGatewayMac, Ipv4(192, 0, 2, 1), {Ipv4(192, 0, 2, 1), Ipv4(10, 0, 0, 1)}});
+    driver_->SetHostAddresses({.hardware = kGatewayMac,
+                               .on_card = Ipv4(192, 0, 2, 1),
+                               .all = {Ipv4(192, 0, 2, 1), Ipv4(10, 0, 0, 1)},
+                               .card_mtu = kEthernetMtu});
 }
 
 void LocalDriver::SetHostAddresses(driver::HostAddresses host) {

@@ -14,8 +14,10 @@ namespace quorvane::test {
 
 using Frames = std::vector<Bytes>;
 
+constexpr unsigned kEthernetMtu = 1500;
+
 // The real driver without a card: frames and seconds are fed by hand. Its machine has the lab gateway's addresses,
-// 192.0.2.1 on the card and 10.0.0.1. Any thread may call it.
+// 192.0.2.1 on the card and 10.0.0.1, and the card an Ethernet MTU. Any thread may call it.
 class LocalDriver : public DriverClient, private driver::FrameSink {
 public:
     explicit LocalDriver(FacilityMask installed = kAllFacilities, std::time_t start = ManualClock().Now(),

@@ -16,11 +16,16 @@ MacAddress HardwareOf(const Host& host, const std::string& card) {
 }
 
 void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const Bytes& frame, int times) {
-    const Bytes addressed = Patched(frame, 0, ToBytes(destination));
+    PutOnWire(host, card, destination, std::vector<Bytes>(static_cast<size_t>(times), frame));
+}
+
+// On the host once for all: entering a namespace takes its time.
+void PutOnWire(const Host& host, const std::string& card, MacAddress destination, std::span<const Bytes> frames) {
     const Host::Visit visit(host);
     const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
     const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex(card.c_str()))};
-    for (int sent = 0; sent < times; ++sent) {
+    for (const Bytes& frame : frames) {
+        const Bytes addressed = Patched(frame, 0, ToBytes(destination));
         const auto* address = reinterpret_cast<const sockaddr*>(&to);
         if (sendto(wire.Get(), addressed.data(), addressed.size(), 0, address, sizeof to) <= 0) {
             throw std::runtime_error("cannot send on " + card);
