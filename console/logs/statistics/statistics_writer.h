@@ -25,7 +25,7 @@ public:
 private:
     bool IsKept(const ConnectionDetail& detail) const;
     bool Store(const StatisticsTable& table, const std::vector<odbc::Value>& values) const;
-    void GiveNewKey(const ConnectionDetail& detail, uint16_t earlier_destination_port) const;
+    void AdoptOlderRow(const ConnectionDetail& detail) const;
     void AskForName(uint32_t address) const;
 
     ConsoleDatabases& databases_;

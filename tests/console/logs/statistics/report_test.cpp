@@ -154,6 +154,60 @@ TEST_P(Report, AConnectionKeepsItsRowWhenAPortTurnsZero) {
     }
 }
 
+// Within one second one host reaches one server from several source ports, each reused towards a second port of the
+// server: the port rule gives their records the same ports. Each record keeps a row of its own, whatever pair.
+TEST_P(Report, EveryRecordOfOneSecondKeepsItsOwnRow) {
+    enum class Shared { None, A, B };
+    struct Record {
+        uint16_t protocol, port_a, port_b;
+        Shared shared;
+    };
+    const Record records[] = {
+        {kProtocolUdp, 41000, 9000, Shared::A},    {kProtocolUdp, 41001, 9002, Shared::A},
+        {kProtocolUdp, 41001, 9000, Shared::B},    {kProtocolUdp, 41002, 9002, Shared::B},
+        {kProtocolUdp, 41003, 9000, Shared::None}, {kProtocolTcp, 42000, 8082, Shared::A},
+        {kProtocolTcp, 42001, 8082, Shared::A},
+    };
+    const auto store = [&](const Record& record, uint32_t sent, bool shared) {
+        HostConnection connection = Connection(sent, record.protocol, record.port_a, record.port_b);
+        if (shared && record.shared == Shared::A) connection.ends.port_a_shared = 1;
+        if (shared && record.shared == Shared::B) connection.ends.port_b_shared = 1;
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+    };
+    for (size_t first = 0; first < std::size(records); ++first) {
+        for (size_t second = first + 1; second < std::size(records); ++second) {
+            ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+            // Each is collected before its port is shared, and twice after.
+            for (const size_t n : {first, second}) store(records[n], 1, false);
+            for (const size_t n : {first, second, first, second}) store(records[n], n == first ? 4 : 7, true);
+            EXPECT_EQ(Matches({}), "47") << first << " and " << second;
+        }
+    }
+}
+
+// The day that ended keeps a copy of a connection open at the agent's midnight, with the counts of then; the
+// connection goes on counting. Whatever comes first, the row ends with the final counts.
+TEST_P(Report, AConnectionOpenAtMidnightEndsWithItsFinalCounts) {
+    HostConnection at_midnight = Connection(133736, kProtocolTcp, 50000, 7);
+    at_midnight.bytes.received = 131560;
+    at_midnight.last_activity = {2026, 12, 29, 23, 59, 59};
+    HostConnection final = at_midnight;
+    final.bytes = {158796, 157860};
+    final.last_activity = {2026, 12, 30, 0, 0, 23};
+    final.closed = true;
+    for (const bool final_first : {true, false}) {
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+        const std::vector copies = final_first ? std::vector{final, at_midnight} : std::vector{at_midnight, final};
+        ASSERT_TRUE(Writer().StoreConnectionDetails(copies));
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{at_midnight}));
+        const odbc::Result row = db_.statistics.Run({"SELECT BYTESSENT, BYTESRECV, L_DAY FROM hostdet"}, OnError::Show);
+        ASSERT_THAT(row.rows, testing::SizeIs(1));
+        EXPECT_EQ(row.rows[0].U32(0), 158796u) << final_first;
+        EXPECT_EQ(row.rows[0].U32(1), 157860u) << final_first;
+        EXPECT_EQ(row.rows[0].U32(2), 30u) << final_first;
+    }
+}
+
 TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
     ASSERT_TRUE(db_.statistics.Run({"DROP INDEX hostdet_ix"}, OnError::Silent).Ok());
     ASSERT_TRUE(db_.statistics
