@@ -59,9 +59,10 @@ protected:
 
 TEST_F(Backup, RunsByItselfOnceTheDaysHavePassed) {
     using std::chrono::days;
+    // The count starts with the first check, which makes no backup.
     backup_.RunIfDue();
-    EXPECT_EQ(BackupTime(), "1997.5.03");
-    EXPECT_EQ(LastBackupText(store_), "1997 May 03");
+    EXPECT_EQ(BackupTime(), std::nullopt);
+    EXPECT_EQ(LastBackupText(store_), "none yet");
     clock_.Advance(days(19));
     backup_.RunIfDue();
     EXPECT_EQ(LiveRows(), kRows);
@@ -72,6 +73,7 @@ TEST_F(Backup, RunsByItselfOnceTheDaysHavePassed) {
     EXPECT_EQ(LiveRows(), 0);
     EXPECT_EQ(RowsIn(folder_ / "97523.db"), kRows);
     EXPECT_EQ(BackupTime(), "1997.5.23");
+    EXPECT_EQ(LastBackupText(store_), "1997 May 23");
 
     // It replaces no file, and says so once.
     clock_.Advance(days(20));
@@ -87,7 +89,7 @@ TEST_F(Backup, ChangesNothingWhenItCannotSwapTheFiles) {
         odbc::Connection other_program;
         ASSERT_FALSE(other_program.Open(kStatisticsDatabaseSchema.data_source));
         other_program.Execute({"SELECT COUNT(*) FROM hostdet"});
-        ExpectRefused(target, kFailure);
+        ExpectRefused(target, "Another program has the statistics database open");
     }
     ExpectRefused(folder_ / "statist.mdb", kFailure);
 
@@ -102,6 +104,7 @@ TEST_F(Backup, AFailedMoveIsReportedAndItsRowsAreNeverOverwritten) {
     backup_.Start(folder_ / "no such folder" / "old.db");
     Wait();
     EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("The statistics are kept in")));
+    EXPECT_EQ(BackupTime(), std::nullopt) << "no backup was made";
     ExpectRefused(folder_ / "old.db", "statist.db0 holds the statistics");
     EXPECT_EQ(RowsIn(folder_ / "statist.db0"), kRows);
     EXPECT_EQ(LiveRows(), 0);
