@@ -10,6 +10,7 @@
 
 #include "console/logs/database/schema.h"
 #include "console/logs/statistics/backup_record.h"
+#include "console/logs/statistics/taken_entries.h"
 #include "platform/files.h"
 #include "platform/messages/message_box.h"
 #include "platform/odbc/data_source.h"
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr char kCaption[] = "BackUp";
 constexpr char kAsideName[] = "statist.db0";
 constexpr char kTemplateName[] = "statist.tmp";
+// The nine days that an agent keeps and its current one, and one for clocks that differ.
+constexpr std::time_t kTakenSeconds = 11 * 24 * 60 * 60;
 
 bool MakeTemplate(const fs::path& file) {
     odbc::Connection connection;
@@ -116,7 +119,10 @@ StatisticsBackup::Swap StatisticsBackup::SwapInEmptyDatabase(const fs::path& dat
     fs::permissions(empty, fs::status(database, error).permissions() | fs::perms::owner_write, error);
 
     database_.Suspend();
-    const Swap swapped = SwapFiles(database, aside, empty);
+    const DateTime since = ToDateTime(clock_.Now() - kTakenSeconds);
+    const Swap swapped = IsOpenElsewhere(database)                        ? Swap::InUse
+                         : !TakeOverRecentEntries(empty, database, since) ? Swap::Failed
+                                                                          : SwapFiles(database, aside, empty);
     database_.Resume();
     return swapped;
 }

@@ -15,6 +15,10 @@ constexpr std::string_view kSessionColumns[] = {"AGENTNAME", "HOSTIP",    "YEAR"
                                                 "ENDSEC",    "TOTALSEND", "TOTALRECV", "SESSIONSTIME", "INTERTIME"};
 constexpr std::string_view kSessionKey[] = {"AGENTNAME", "HOSTIP",  "YEAR",   "MONTH",
                                             "DAY",       "BEGHOUR", "BEGMIN", "BEGSEC"};
+// The day's totals only grow.
+constexpr std::string_view kSessionProgress[] = {"ENDHOUR", "ENDMIN", "ENDSEC", "TOTALSEND", "TOTALRECV"};
+constexpr std::string_view kSessionCounts[] = {"TOTALSEND", "TOTALRECV", "SESSIONSTIME", "INTERTIME"};
+constexpr std::string_view kSessionDay[] = {"YEAR", "MONTH", "DAY"};
 constexpr std::string_view kDetailColumns[] = {"AGENTNAME", "SRCIP",     "DESTIP",    "PROTOCOL", "SRCPORT", "DESTPORT",
                                                "EST_YEAR",  "EST_MON",   "EST_DAY",   "EST_HOUR", "EST_MIN", "EST_SEC",
                                                "BYTESSENT", "BYTESRECV", "L_YAER",    "L_MON",    "L_DAY",   "L_HOUR",
@@ -27,6 +31,8 @@ constexpr std::string_view kDetailKey[] = {"AGENTNAME", "SRCIP",   "DESTIP",   "
 // only grow, and the last sighting never goes back.
 constexpr std::string_view kDetailProgress[] = {"L_YAER", "L_MON", "L_DAY",     "L_HOUR",
                                                 "L_MIN",  "L_SEC", "BYTESSENT", "BYTESRECV"};
+constexpr std::string_view kDetailCounts[] = {"BYTESSENT", "BYTESRECV"};
+constexpr std::string_view kDetailDay[] = {"L_YAER", "L_MON", "L_DAY"};
 
 void VisitColumns(DateTime& time, auto&& columns) {
     columns.Numbers(time.year, time.month, time.day, time.hour, time.minute, time.second);
@@ -64,8 +70,10 @@ Record Read(const odbc::Row& row) {
 
 }  // namespace
 
-constinit const StatisticsTable HostSession::kTable = {"hostinfo", kSessionColumns, kSessionKey};
-constinit const StatisticsTable ConnectionDetail::kTable = {"hostdet", kDetailColumns, kDetailKey, kDetailProgress};
+constinit const StatisticsTable HostSession::kTable = {"hostinfo",       kSessionColumns, kSessionKey, kSessionProgress,
+                                                       "hostinfo_taken", kSessionCounts,  kSessionDay};
+constinit const StatisticsTable ConnectionDetail::kTable = {
+    "hostdet", kDetailColumns, kDetailKey, kDetailProgress, "hostdet_taken", kDetailCounts, kDetailDay};
 
 bool StatisticsTable::IsKey(std::string_view column) const {
     return std::ranges::find(key, column) != key.end();

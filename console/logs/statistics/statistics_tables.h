@@ -18,7 +18,12 @@ struct StatisticsTable {
     std::string_view name;
     std::span<const std::string_view> columns;
     std::span<const std::string_view> key;
-    std::span<const std::string_view> progress = {};
+    std::span<const std::string_view> progress;
+    // What a backup took of the entries, and of these the counts that a later collection adds to, and the date after
+    // which the agent no longer sends an entry again.
+    std::string_view taken;
+    std::span<const std::string_view> counts;
+    std::span<const std::string_view> last_day;
 
     bool IsKey(std::string_view column) const;
 };

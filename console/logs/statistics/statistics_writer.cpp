@@ -56,27 +56,54 @@ ConnectionDetail DetailOf(const std::string& agent, const HostConnection& connec
             .record_ports = RecordPorts(ends.port_a, ends.port_b)};
 }
 
+// Whether an entry has got further than a copy of it: in time, or else in bytes.
+bool IsLater(const DateTime& time, uint64_t bytes, const DateTime& copy_time, uint64_t copy_bytes) {
+    return !DateTimeLessOrEqual(time, copy_time) || (DateTimeLessOrEqual(copy_time, time) && bytes > copy_bytes);
+}
+
+// A count that is below the taken one has started again.
+uint32_t Since(uint32_t count, uint32_t taken) {
+    return count >= taken ? count - taken : count;
+}
+
 }  // namespace
 
 bool StatisticsWriter::StoreHostSession(const DaySummary& summary) const {
     AskForName(summary.host);
-    return Store(HostSession::kTable, ValuesOf(HostSession{.agent = agent_,
-                                                           .host = summary.host,
-                                                           .begin = summary.day.day,
-                                                           .end = summary.day.last_frame,
-                                                           .sent = summary.day.sent,
-                                                           .received = summary.day.received,
-                                                           .connection_seconds = summary.day.connection_seconds,
-                                                           .active_seconds = summary.day.active_seconds}));
+    HostSession session{.agent = agent_,
+                        .host = summary.host,
+                        .begin = summary.day.day,
+                        .end = summary.day.last_frame,
+                        .sent = summary.day.sent,
+                        .received = summary.day.received,
+                        .connection_seconds = summary.day.connection_seconds,
+                        .active_seconds = summary.day.active_seconds};
+    if (const std::optional<odbc::Row> row = TakenRow(HostSession::kTable, ValuesOf(session))) {
+        const HostSession taken = ReadHostSession(*row);
+        const auto bytes = [](const HostSession& s) { return uint64_t{s.sent} + s.received; };
+        if (!IsLater(session.end, bytes(session), taken.end, bytes(taken))) return true;
+        session.sent = Since(session.sent, taken.sent);
+        session.received = Since(session.received, taken.received);
+        session.connection_seconds = Since(session.connection_seconds, taken.connection_seconds);
+        session.active_seconds = Since(session.active_seconds, taken.active_seconds);
+    }
+    return Store(HostSession::kTable, ValuesOf(session));
 }
 
 bool StatisticsWriter::StoreConnectionDetails(std::span<const HostConnection> connections) const {
     for (const HostConnection& connection : connections) {
-        const ConnectionDetail detail = DetailOf(agent_, connection);
+        ConnectionDetail detail = DetailOf(agent_, connection);
         if (!IsKept(detail)) continue;
         AskForName(detail.source);
         AskForName(detail.destination);
         if (detail.record_ports != RecordPorts(detail.source_port, detail.destination_port)) AdoptOlderRow(detail);
+        if (const std::optional<odbc::Row> row = TakenRow(ConnectionDetail::kTable, ValuesOf(detail))) {
+            const ConnectionDetail taken = ReadConnectionDetail(*row);
+            const auto bytes = [](const ConnectionDetail& d) { return uint64_t{d.sent} + d.received; };
+            if (!IsLater(detail.last_seen, bytes(detail), taken.last_seen, bytes(taken))) continue;
+            detail.sent = Since(detail.sent, taken.sent);
+            detail.received = Since(detail.received, taken.received);
+        }
         if (!Store(ConnectionDetail::kTable, ValuesOf(detail))) return false;
     }
     return true;
@@ -103,6 +130,15 @@ void StatisticsWriter::AdoptOlderRow(const ConnectionDetail& detail) const {
                               {odbc::Integer(detail.record_ports)}} +
                         odbc::Where(terms);
     databases_.statistics.Run(adopt, OnError::Silent);
+}
+
+// What a backup took of the entry, as the agent had counted it then. The collection stores only what came after.
+std::optional<odbc::Row> StatisticsWriter::TakenRow(const StatisticsTable& table,
+                                                    const std::vector<odbc::Value>& values) const {
+    const Query select = Query{fmt::format("SELECT {} FROM {}", ColumnList(table), table.taken)} +
+                         odbc::Where(Equations(table, values, true));
+    const odbc::Result found = databases_.statistics.Run(select, OnError::Silent);
+    return found.Ok() && !found.rows.empty() ? std::optional(found.rows.front()) : std::nullopt;
 }
 
 // One statement inserts an entry or brings its row up to date, so that Managers that share a database cannot both

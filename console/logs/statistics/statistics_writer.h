@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -26,6 +27,7 @@ private:
     bool IsKept(const ConnectionDetail& detail) const;
     bool Store(const StatisticsTable& table, const std::vector<odbc::Value>& values) const;
     void AdoptOlderRow(const ConnectionDetail& detail) const;
+    std::optional<odbc::Row> TakenRow(const StatisticsTable& table, const std::vector<odbc::Value>& values) const;
     void AskForName(uint32_t address) const;
 
     ConsoleDatabases& databases_;

@@ -149,12 +149,25 @@ std::optional<std::string> Upgrade(Connection& connection, const Table& table) {
     return std::nullopt;
 }
 
+// Tables that an earlier release did not have at all.
+std::optional<std::string> AddTaken(Connection& connection, const StatisticsTable& table) {
+    const TableSchema& taken = SchemaOf(table.taken);
+    for (const std::string& step :
+         {fmt::format("CREATE TABLE IF NOT EXISTS {} ({})", taken.name, taken.columns),
+          fmt::format("CREATE UNIQUE INDEX IF NOT EXISTS {0}_ix ON {0} ({1})", taken.name, taken.key)}) {
+        if (const odbc::Result done = connection.Execute({step}); !done.Ok()) return done.error->message;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> UpgradeStatisticsTables(Connection& connection) {
     for (const StatisticsTable* columns : {&HostSession::kTable, &ConnectionDetail::kTable}) {
         const Table table{SchemaOf(columns->name), *columns};
-        if (const std::optional<std::string> reason = Upgrade(connection, table)) {
+        std::optional<std::string> reason = Upgrade(connection, table);
+        if (!reason) reason = AddTaken(connection, *columns);
+        if (reason) {
             return fmt::format(
                 "The statistics table {} could not be brought up to date and is left as it was: {}.\nUntil it is, "
                 "statistics may not be stored in it, or stored more than once. The database setup makes it anew, "

@@ -304,7 +304,8 @@ TEST_P(OlderTables, AreBroughtUpToDateWithOneRowForEachEntryAndItsLatestCounts) 
     // The collection goes on in the same rows, from two Managers as from one.
     HostConnection later = Connection(400, kProtocolTcp, 58536, 80, {2026, 12, 29, 9, 0, 5}, 1, 2);
     later.last_activity = {2026, 12, 29, 9, 4, 0};
-    const std::vector<DaySummary> day = {{1, {.day = {2026, 12, 29, 9, 0, 5}, .sent = 400}}};
+    const std::vector<DaySummary> day = {
+        {1, {.day = {2026, 12, 29, 9, 0, 5}, .last_frame = {2026, 12, 29, 9, 4, 0}, .sent = 400}}};
     for (int manager = 0; manager < 2; ++manager) {
         ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{later}));
         ASSERT_TRUE(Writer().StoreHostSession(day[0]));
