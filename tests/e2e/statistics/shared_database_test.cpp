@@ -6,6 +6,7 @@
 #include "console/logs/database/console_databases.h"
 #include "console/logs/record_intake.h"
 #include "console/logs/statistics/connections_collector.h"
+#include "console/logs/statistics/report_cursor.h"
 #include "protocol/property_messages.h"
 #include "protocol/rule_messages.h"
 #include "tests/support/database/test_databases.h"
@@ -190,6 +191,42 @@ TEST_P(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrosse
     EXPECT_EQ(ours, theirs.get());
     EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(*) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
     EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(DISTINCT ID) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
+    for (const SharingManager& manager : managers_) EXPECT_THAT(manager.shown, testing::IsEmpty());
+}
+
+// Within a second, each of many source ports reaches two ports of one server, which the port rule gives the same
+// ports, and as many others one port each. Both Managers collect: each record of the agent has one row, equal to it.
+TEST_P(SharedDatabase, EveryRecordOfOneSecondHasARowOfItsOwn) {
+    constexpr uint16_t kReused = 30;
+    const Bytes payload(kPayload, 'r');
+    for (uint16_t n = 0; n < kReused; ++n) {
+        const UniqueFd reused = OpenUdp({Site::kInside, static_cast<uint16_t>(41000 + n)});
+        for (const uint16_t port : {9000 + 2 * n, 9001 + 2 * n})
+            ASSERT_TRUE(SendDatagram(reused.Get(), {Site::kOutside, port}, payload));
+        const UniqueFd single = OpenUdp({Site::kInside, static_cast<uint16_t>(43000 + n)});
+        ASSERT_TRUE(SendDatagram(single.Get(), {Site::kOutside, static_cast<uint16_t>(9500 + n)}, payload));
+    }
+    ASSERT_TRUE(Eventually([&] { return AgentRecords().size() == 2 * kReused; }));
+    const std::vector<DateTime> ends = CollectAtOnce(MinutesFromNow(-2), MinutesFromNow(2));
+    ASSERT_EQ(ends.at(0), ends.at(1));
+    ASSERT_NE(ends.at(0), DateTime{});
+
+    const std::vector<HostConnection> records = AgentRecords();
+    EXPECT_EQ(std::ranges::count_if(records, [](auto& r) { return r.ends.port_a_shared != 0; }), kReused);
+    EXPECT_EQ(Statistics("SELECT COUNT(*) FROM hostdet"), std::ssize(records));
+    for (const HostConnection& record : records) {
+        const odbc::Result row = managers_[0].db.statistics.Run(
+            {"SELECT BYTESSENT, BYTESRECV, SRCPORT, DESTPORT FROM hostdet WHERE AGENTPORTS = ?",
+             {odbc::Integer(uint32_t{record.ends.port_a} << 16U | record.ends.port_b)}},
+            OnError::Show);
+        ASSERT_EQ(row.rows.size(), 1u) << record.ends.port_a;
+        EXPECT_EQ(row.rows[0].U32(0), record.bytes.sent) << record.ends.port_a;
+        EXPECT_EQ(row.rows[0].U32(1), record.bytes.received) << record.ends.port_a;
+        EXPECT_EQ(row.rows[0].U16(3), record.ends.port_a_shared != 0 ? 0 : record.ends.port_b);
+    }
+    console::ReportCursor report(managers_[0].db, {.kind = console::ReportKind::DetailedConnections});
+    EXPECT_EQ(report.MatchedCount(), std::ssize(records));
+    EXPECT_EQ(Statistics("SELECT SUM(BYTESSENT) FROM hostdet"), 3 * kReused * (20 + 8 + kPayload));
     for (const SharingManager& manager : managers_) EXPECT_THAT(manager.shown, testing::IsEmpty());
 }
 
