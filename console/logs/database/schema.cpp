@@ -30,19 +30,28 @@ constexpr TableSchema kLogTables[] = {
     {"hosts", "IPADDR INTEGER, AGENTID SMALLINT, IPNAME VARCHAR(50), LOGNAME VARCHAR(20)", "IPADDR, AGENTID"},
 };
 
+constexpr char kHostInfoColumns[] =
+    "AGENTNAME VARCHAR(20), HOSTIP INTEGER, YEAR SMALLINT, MONTH SMALLINT, DAY SMALLINT, BEGHOUR SMALLINT, "
+    "BEGMIN SMALLINT, BEGSEC SMALLINT, ENDHOUR SMALLINT, ENDMIN SMALLINT, ENDSEC SMALLINT, TOTALSEND INTEGER, "
+    "TOTALRECV INTEGER, SESSIONSTIME INTEGER, INTERTIME INTEGER";
+constexpr char kHostInfoKey[] = "AGENTNAME, HOSTIP, YEAR, MONTH, DAY, BEGHOUR, BEGMIN, BEGSEC";
+// Existing databases spell the year of the last sighting L_YAER. AGENTPORTS holds the ports of the agent's record,
+// which tell apart the connections to which the port rule gives the same ports.
+constexpr char kHostDetColumns[] =
+    "AGENTNAME VARCHAR(20), SRCIP INTEGER, DESTIP INTEGER, PROTOCOL SMALLINT, SRCPORT SMALLINT, DESTPORT SMALLINT, "
+    "BYTESSENT INTEGER, BYTESRECV INTEGER, EST_YEAR SMALLINT, EST_MON SMALLINT, EST_DAY SMALLINT, "
+    "EST_HOUR SMALLINT, EST_MIN SMALLINT, EST_SEC SMALLINT, L_YAER SMALLINT, L_MON SMALLINT, L_DAY SMALLINT, "
+    "L_HOUR SMALLINT, L_MIN SMALLINT, L_SEC SMALLINT, AGENTPORTS INTEGER";
+constexpr char kHostDetKey[] =
+    "AGENTNAME, SRCIP, DESTIP, PROTOCOL, AGENTPORTS, EST_YEAR, EST_MON, EST_DAY, EST_HOUR, EST_MIN, EST_SEC";
+
+// The _taken tables hold, as the agent had counted them, the entries that a backup took and that the agent may send
+// again: a later collection stores only what came after. No report reads them.
 constexpr TableSchema kStatisticsTables[] = {
-    {"hostinfo",
-     "AGENTNAME VARCHAR(20), HOSTIP INTEGER, YEAR SMALLINT, MONTH SMALLINT, DAY SMALLINT, BEGHOUR SMALLINT, "
-     "BEGMIN SMALLINT, BEGSEC SMALLINT, ENDHOUR SMALLINT, ENDMIN SMALLINT, ENDSEC SMALLINT, TOTALSEND INTEGER, "
-     "TOTALRECV INTEGER, SESSIONSTIME INTEGER, INTERTIME INTEGER",
-     "AGENTNAME, HOSTIP, YEAR, MONTH, DAY, BEGHOUR, BEGMIN, BEGSEC"},
-    // Existing databases spell the year of the last sighting L_YAER.
-    {"hostdet",
-     "AGENTNAME VARCHAR(20), SRCIP INTEGER, DESTIP INTEGER, PROTOCOL SMALLINT, SRCPORT SMALLINT, DESTPORT SMALLINT, "
-     "BYTESSENT INTEGER, BYTESRECV INTEGER, EST_YEAR SMALLINT, EST_MON SMALLINT, EST_DAY SMALLINT, "
-     "EST_HOUR SMALLINT, EST_MIN SMALLINT, EST_SEC SMALLINT, L_YAER SMALLINT, L_MON SMALLINT, L_DAY SMALLINT, "
-     "L_HOUR SMALLINT, L_MIN SMALLINT, L_SEC SMALLINT",
-     "AGENTNAME, SRCIP, DESTIP, PROTOCOL, DESTPORT, EST_YEAR, EST_MON, EST_DAY, EST_HOUR, EST_MIN, EST_SEC"},
+    {"hostinfo", kHostInfoColumns, kHostInfoKey},
+    {"hostdet", kHostDetColumns, kHostDetKey},
+    {"hostinfo_taken", kHostInfoColumns, kHostInfoKey},
+    {"hostdet_taken", kHostDetColumns, kHostDetKey},
 };
 
 }  // namespace

@@ -11,6 +11,9 @@ namespace quorvane::console {
 namespace {
 
 constexpr char kTimeKey[] = "BackupTime";
+// Where the days are counted from while no backup has been made.
+constexpr char kCountStartKey[] = "BackupCountStart";
+constexpr char kNoBackup[] = "none yet";
 constexpr char kDaysKey[] = "BackupDays";
 constexpr uint16_t kDefaultDays = 20;
 constexpr uint16_t kMostDays = 100;
@@ -33,11 +36,15 @@ struct StoredDate {
     std::string day;
 };
 
-StoredDate LoadBackupTime(const ObjectStore& store) {
-    const std::string text = store.GetSetting(kSetupSection, kTimeKey).value_or("");
+StoredDate LoadDate(const ObjectStore& store, const char* key) {
+    const std::string text = store.GetSetting(kSetupSection, key).value_or("");
     const std::vector<std::string_view> parts = Split(text, '.');
     const auto part = [&](size_t index) { return std::string(index < parts.size() ? parts[index] : ""); };
     return {part(0), part(1), part(2)};
+}
+
+std::string DateText(const DateTime& day) {
+    return fmt::format("{}.{}.{:02}", day.year, day.month, day.day);
 }
 
 }  // namespace
@@ -56,11 +63,12 @@ std::optional<uint16_t> ParseBackupDays(std::string_view text) {
 }
 
 Result SaveBackupTime(ObjectStore& store, const DateTime& day) {
-    return store.SetSetting(kSetupSection, kTimeKey, fmt::format("{}.{}.{:02}", day.year, day.month, day.day));
+    return store.SetSetting(kSetupSection, kTimeKey, DateText(day));
 }
 
 std::string LastBackupText(const ObjectStore& store) {
-    const StoredDate last = LoadBackupTime(store);
+    if (!store.GetSetting(kSetupSection, kTimeKey)) return kNoBackup;
+    const StoredDate last = LoadDate(store, kTimeKey);
     const uint16_t month = LeadingNumber(last.month);
     const bool named = month >= 1 && month <= std::size(kMonthNames);
     return fmt::format("{} {} {}", last.year, named ? kMonthNames[month - 1] : "", last.day);
@@ -68,11 +76,13 @@ std::string LastBackupText(const ObjectStore& store) {
 
 bool CheckBackupDue(ObjectStore& store, const DateTime& today) {
     if (LoadBackupDays(store).empty()) SaveBackupDays(store, std::to_string(kDefaultDays));
-    const StoredDate last = LoadBackupTime(store);
+    const char* from = store.GetSetting(kSetupSection, kTimeKey) ? kTimeKey : kCountStartKey;
+    const StoredDate last = LoadDate(store, from);
     DateTime due{LeadingNumber(last.year), LeadingNumber(last.month), LeadingNumber(last.day)};
     const uint16_t days = ParseBackupDays(LoadBackupDays(store)).value_or(kDefaultDays);
     if (AddDateTime(due, {.day = days}) == AddResult::Done) return DateLessOrEqual(due, today);
-    SaveBackupTime(store, today);
+    // Only a backup that was made is its date.
+    store.SetSetting(kSetupSection, kCountStartKey, DateText(today));
     return false;
 }
 

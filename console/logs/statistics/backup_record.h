@@ -17,10 +17,11 @@ Result SaveBackupDays(ObjectStore& store, std::string_view text);
 std::optional<uint16_t> ParseBackupDays(std::string_view text);
 
 Result SaveBackupTime(ObjectStore& store, const DateTime& day);
-// "1997 May 03"
+// "1997 May 03", or "none yet"
 std::string LastBackupText(const ObjectStore& store);
 
-// Whether the days between backups have passed. The first call starts the count.
+// Whether the days between backups have passed since the last backup. Before the first, the first call starts the
+// count.
 bool CheckBackupDue(ObjectStore& store, const DateTime& today);
 
 // "97503." for 3 May 1997.

@@ -10,6 +10,7 @@
 
 #include "console/logs/database/schema.h"
 #include "console/logs/statistics/backup_record.h"
+#include "console/logs/statistics/taken_entries.h"
 #include "platform/files.h"
 #include "platform/messages/message_box.h"
 #include "platform/odbc/data_source.h"
@@ -24,6 +25,8 @@ namespace fs = std::filesystem;
 constexpr char kCaption[] = "BackUp";
 constexpr char kAsideName[] = "statist.db0";
 constexpr char kTemplateName[] = "statist.tmp";
+// The nine days that an agent keeps and its current one, and one for clocks that differ.
+constexpr std::time_t kTakenSeconds = 11 * 24 * 60 * 60;
 
 bool MakeTemplate(const fs::path& file) {
     odbc::Connection connection;
@@ -53,11 +56,13 @@ bool MoveFile(const fs::path& from, const fs::path& to) {
     return RenameFile(from, to) || (errno == EXDEV && CopyWhole(from, to) && RemoveFile(from));
 }
 
-bool Swap(const fs::path& database, const fs::path& aside, const fs::path& empty) {
-    if (IsOpenElsewhere(database) || !RenameFile(database, aside)) return false;
-    if (CopyWhole(empty, database)) return true;
+StatisticsBackup::Swap SwapFiles(const fs::path& database, const fs::path& aside, const fs::path& empty) {
+    using enum StatisticsBackup::Swap;
+    if (IsOpenElsewhere(database)) return InUse;
+    if (!RenameFile(database, aside)) return Failed;
+    if (CopyWhole(empty, database)) return Done;
     std::ignore = RenameFile(aside, database);
-    return false;
+    return Failed;
 }
 
 }  // namespace
@@ -83,7 +88,13 @@ void StatisticsBackup::Start(const fs::path& target) {
                         aside.native()),
             kCaption);
     }
-    if (!SwapInEmptyDatabase(*database, aside)) return ShowFailure();
+    switch (SwapInEmptyDatabase(*database, aside)) {
+        case Swap::Done: break;
+        case Swap::InUse:
+            return ShowError("Another program has the statistics database open. Close it, then back up again.",
+                             kCaption);
+        case Swap::Failed: return ShowFailure();
+    }
     mover_ = std::jthread(&StatisticsBackup::MoveStatisticsFilesThread, this, aside, target);
     emit DatabaseEmptied();
 }
@@ -100,15 +111,18 @@ void StatisticsBackup::RunIfDue() {
     Start(target);
 }
 
-bool StatisticsBackup::SwapInEmptyDatabase(const fs::path& database, const fs::path& aside) {
+StatisticsBackup::Swap StatisticsBackup::SwapInEmptyDatabase(const fs::path& database, const fs::path& aside) {
     const fs::path empty = store_.Path().parent_path() / kTemplateName;
     std::error_code error;
-    if (!MakeTemplate(empty)) return false;
+    if (!MakeTemplate(empty)) return Swap::Failed;
     // The new file is to be no more open to others than the old one.
     fs::permissions(empty, fs::status(database, error).permissions() | fs::perms::owner_write, error);
 
     database_.Suspend();
-    const bool swapped = Swap(database, aside, empty);
+    const DateTime since = ToDateTime(clock_.Now() - kTakenSeconds);
+    const Swap swapped = IsOpenElsewhere(database)                        ? Swap::InUse
+                         : !TakeOverRecentEntries(empty, database, since) ? Swap::Failed
+                                                                          : SwapFiles(database, aside, empty);
     database_.Resume();
     return swapped;
 }

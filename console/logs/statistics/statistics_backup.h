@@ -19,6 +19,8 @@ class StatisticsBackup : public QObject {
     Q_OBJECT
 
 public:
+    enum class Swap { Done, InUse, Failed };
+
     StatisticsBackup(CODBCConnection& database, ObjectStore& store, const Clock& clock = SystemClock())
         : database_(database), store_(store), clock_(clock) {}
 
@@ -41,7 +43,7 @@ signals:
     void Finished();
 
 private:
-    bool SwapInEmptyDatabase(const std::filesystem::path& database, const std::filesystem::path& aside);
+    Swap SwapInEmptyDatabase(const std::filesystem::path& database, const std::filesystem::path& aside);
     void MoveStatisticsFilesThread(const std::filesystem::path& aside, const std::filesystem::path& target);
     void OnMoved(const std::string& problem);
 

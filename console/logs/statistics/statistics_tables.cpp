@@ -15,14 +15,24 @@ constexpr std::string_view kSessionColumns[] = {"AGENTNAME", "HOSTIP",    "YEAR"
                                                 "ENDSEC",    "TOTALSEND", "TOTALRECV", "SESSIONSTIME", "INTERTIME"};
 constexpr std::string_view kSessionKey[] = {"AGENTNAME", "HOSTIP",  "YEAR",   "MONTH",
                                             "DAY",       "BEGHOUR", "BEGMIN", "BEGSEC"};
-constexpr std::string_view kDetailColumns[] = {"AGENTNAME", "SRCIP",    "DESTIP",    "PROTOCOL",  "SRCPORT",
-                                               "DESTPORT",  "EST_YEAR", "EST_MON",   "EST_DAY",   "EST_HOUR",
-                                               "EST_MIN",   "EST_SEC",  "BYTESSENT", "BYTESRECV", "L_YAER",
-                                               "L_MON",     "L_DAY",    "L_HOUR",    "L_MIN",     "L_SEC"};
-// The port rule may zero the source port of a connection between two collections, and more rarely the destination
-// port; a connection that the agent tracks is one from its first sighting on.
-constexpr std::string_view kDetailKey[] = {"AGENTNAME", "SRCIP",   "DESTIP",   "PROTOCOL", "DESTPORT", "EST_YEAR",
+// The day's totals only grow.
+constexpr std::string_view kSessionProgress[] = {"ENDHOUR", "ENDMIN", "ENDSEC", "TOTALSEND", "TOTALRECV"};
+constexpr std::string_view kSessionCounts[] = {"TOTALSEND", "TOTALRECV", "SESSIONSTIME", "INTERTIME"};
+constexpr std::string_view kSessionDay[] = {"YEAR", "MONTH", "DAY"};
+constexpr std::string_view kDetailColumns[] = {"AGENTNAME", "SRCIP",     "DESTIP",    "PROTOCOL", "SRCPORT", "DESTPORT",
+                                               "EST_YEAR",  "EST_MON",   "EST_DAY",   "EST_HOUR", "EST_MIN", "EST_SEC",
+                                               "BYTESSENT", "BYTESRECV", "L_YAER",    "L_MON",    "L_DAY",   "L_HOUR",
+                                               "L_MIN",     "L_SEC",     "AGENTPORTS"};
+// The port rule may zero either port of a connection between two collections, and give two connections of one second
+// the same ports; the agent's record keeps its own ports from its first sighting on.
+constexpr std::string_view kDetailKey[] = {"AGENTNAME", "SRCIP",   "DESTIP",   "PROTOCOL", "AGENTPORTS", "EST_YEAR",
                                            "EST_MON",   "EST_DAY", "EST_HOUR", "EST_MIN",  "EST_SEC"};
+// A connection open at the agent's midnight is also kept in the day that ended, with the counts of then; its counts
+// only grow, and the last sighting never goes back.
+constexpr std::string_view kDetailProgress[] = {"L_YAER", "L_MON", "L_DAY",     "L_HOUR",
+                                                "L_MIN",  "L_SEC", "BYTESSENT", "BYTESRECV"};
+constexpr std::string_view kDetailCounts[] = {"BYTESSENT", "BYTESRECV"};
+constexpr std::string_view kDetailDay[] = {"L_YAER", "L_MON", "L_DAY"};
 
 void VisitColumns(DateTime& time, auto&& columns) {
     columns.Numbers(time.year, time.month, time.day, time.hour, time.minute, time.second);
@@ -42,6 +52,7 @@ void VisitColumns(ConnectionDetail& detail, auto&& columns) {
     VisitColumns(detail.established, columns);
     columns.Numbers(detail.sent, detail.received);
     VisitColumns(detail.last_seen, columns);
+    columns.Numbers(detail.record_ports);
 }
 
 std::vector<odbc::Value> Written(auto& record) {
@@ -59,8 +70,10 @@ Record Read(const odbc::Row& row) {
 
 }  // namespace
 
-constinit const StatisticsTable HostSession::kTable = {"hostinfo", kSessionColumns, kSessionKey};
-constinit const StatisticsTable ConnectionDetail::kTable = {"hostdet", kDetailColumns, kDetailKey};
+constinit const StatisticsTable HostSession::kTable = {"hostinfo",       kSessionColumns, kSessionKey, kSessionProgress,
+                                                       "hostinfo_taken", kSessionCounts,  kSessionDay};
+constinit const StatisticsTable ConnectionDetail::kTable = {
+    "hostdet", kDetailColumns, kDetailKey, kDetailProgress, "hostdet_taken", kDetailCounts, kDetailDay};
 
 bool StatisticsTable::IsKey(std::string_view column) const {
     return std::ranges::find(key, column) != key.end();

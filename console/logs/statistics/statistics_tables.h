@@ -12,11 +12,18 @@
 namespace quorvane::console {
 
 // All the columns of a table, in the order of a row's values, and of them the key: what stays the same for one entry
-// of an agent while a later collection brings the rest up to date. The key is the table's unique index.
+// of an agent while a later collection brings the rest up to date. The key is the table's unique index. Where an
+// entry can arrive in copies of different ages, `progress` orders them: a copy that is behind the row changes nothing.
 struct StatisticsTable {
     std::string_view name;
     std::span<const std::string_view> columns;
     std::span<const std::string_view> key;
+    std::span<const std::string_view> progress;
+    // What a backup took of the entries, and of these the counts that a later collection adds to, and the date after
+    // which the agent no longer sends an entry again.
+    std::string_view taken;
+    std::span<const std::string_view> counts;
+    std::span<const std::string_view> last_day;
 
     bool IsKey(std::string_view column) const;
 };
@@ -48,6 +55,9 @@ struct ConnectionDetail {
     uint32_t sent = 0;
     uint32_t received = 0;
     DateTime last_seen;
+    // The ports of the agent's record, port A in the upper half, as the agent keeps them while the port rule changes
+    // the two above. No report shows them.
+    uint32_t record_ports = 0;
 };
 
 std::vector<odbc::Value> ValuesOf(HostSession session);

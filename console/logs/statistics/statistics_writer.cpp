@@ -21,6 +21,21 @@ std::vector<Query> Equations(const StatisticsTable& table, const std::vector<odb
     return terms;
 }
 
+uint32_t RecordPorts(uint16_t port_a, uint16_t port_b) {
+    return uint32_t{port_a} << 16U | port_b;
+}
+
+// "(A, B) >= (excluded.A, excluded.B)" and the like: the columns compared in order, as one.
+std::string Compared(std::span<const std::string_view> columns, std::string_view left, std::string_view op,
+                     std::string_view right) {
+    const auto side = [&](std::string_view table) {
+        std::vector<std::string> named;
+        for (const std::string_view column : columns) named.push_back(fmt::format("{}.{}", table, column));
+        return fmt::format("({})", fmt::join(named, ", "));
+    };
+    return fmt::format("{} {} {}", side(left), op, side(right));
+}
+
 // Sessions that shared a service's port each had another port at the far end, so that one says nothing.
 ConnectionDetail DetailOf(const std::string& agent, const HostConnection& connection) {
     const ConnectionEnds& ends = connection.ends;
@@ -37,30 +52,58 @@ ConnectionDetail DetailOf(const std::string& agent, const HostConnection& connec
             .established = connection.first_seen,
             .sent = connection.bytes.sent,
             .received = connection.bytes.received,
-            .last_seen = connection.last_activity};
+            .last_seen = connection.last_activity,
+            .record_ports = RecordPorts(ends.port_a, ends.port_b)};
+}
+
+// Whether an entry has got further than a copy of it: in time, or else in bytes.
+bool IsLater(const DateTime& time, uint64_t bytes, const DateTime& copy_time, uint64_t copy_bytes) {
+    return !DateTimeLessOrEqual(time, copy_time) || (DateTimeLessOrEqual(copy_time, time) && bytes > copy_bytes);
+}
+
+// A count that is below the taken one has started again.
+uint32_t Since(uint32_t count, uint32_t taken) {
+    return count >= taken ? count - taken : count;
 }
 
 }  // namespace
 
 bool StatisticsWriter::StoreHostSession(const DaySummary& summary) const {
     AskForName(summary.host);
-    return Store(HostSession::kTable, ValuesOf(HostSession{.agent = agent_,
-                                                           .host = summary.host,
-                                                           .begin = summary.day.day,
-                                                           .end = summary.day.last_frame,
-                                                           .sent = summary.day.sent,
-                                                           .received = summary.day.received,
-                                                           .connection_seconds = summary.day.connection_seconds,
-                                                           .active_seconds = summary.day.active_seconds}));
+    HostSession session{.agent = agent_,
+                        .host = summary.host,
+                        .begin = summary.day.day,
+                        .end = summary.day.last_frame,
+                        .sent = summary.day.sent,
+                        .received = summary.day.received,
+                        .connection_seconds = summary.day.connection_seconds,
+                        .active_seconds = summary.day.active_seconds};
+    if (const std::optional<odbc::Row> row = TakenRow(HostSession::kTable, ValuesOf(session))) {
+        const HostSession taken = ReadHostSession(*row);
+        const auto bytes = [](const HostSession& s) { return uint64_t{s.sent} + s.received; };
+        if (!IsLater(session.end, bytes(session), taken.end, bytes(taken))) return true;
+        session.sent = Since(session.sent, taken.sent);
+        session.received = Since(session.received, taken.received);
+        session.connection_seconds = Since(session.connection_seconds, taken.connection_seconds);
+        session.active_seconds = Since(session.active_seconds, taken.active_seconds);
+    }
+    return Store(HostSession::kTable, ValuesOf(session));
 }
 
 bool StatisticsWriter::StoreConnectionDetails(std::span<const HostConnection> connections) const {
     for (const HostConnection& connection : connections) {
-        const ConnectionDetail detail = DetailOf(agent_, connection);
+        ConnectionDetail detail = DetailOf(agent_, connection);
         if (!IsKept(detail)) continue;
         AskForName(detail.source);
         AskForName(detail.destination);
-        if (detail.destination_port != connection.ends.port_b) GiveNewKey(detail, connection.ends.port_b);
+        if (detail.record_ports != RecordPorts(detail.source_port, detail.destination_port)) AdoptOlderRow(detail);
+        if (const std::optional<odbc::Row> row = TakenRow(ConnectionDetail::kTable, ValuesOf(detail))) {
+            const ConnectionDetail taken = ReadConnectionDetail(*row);
+            const auto bytes = [](const ConnectionDetail& d) { return uint64_t{d.sent} + d.received; };
+            if (!IsLater(detail.last_seen, bytes(detail), taken.last_seen, bytes(taken))) continue;
+            detail.sent = Since(detail.sent, taken.sent);
+            detail.received = Since(detail.received, taken.received);
+        }
         if (!Store(ConnectionDetail::kTable, ValuesOf(detail))) return false;
     }
     return true;
@@ -74,18 +117,28 @@ bool StatisticsWriter::IsKept(const ConnectionDetail& detail) const {
            (settings_.keep_nbname || !uses(kNbNamePort));
 }
 
-// Once later sessions share the port at the connection's source, the port rule zeroes its destination port, which is
-// part of the key: the row that an earlier collection stored, with both ports, takes the new key before the new counts
-// meet it. Where another Manager stored the new key first, the refusal leaves that row as it is.
-void StatisticsWriter::GiveNewKey(const ConnectionDetail& detail, uint16_t earlier_destination_port) const {
-    ConnectionDetail earlier = detail;
-    earlier.destination_port = earlier_destination_port;
-    std::vector<Query> terms = Equations(ConnectionDetail::kTable, ValuesOf(earlier), true);
+// A row that a release before stored holds the ports as the port rule gave them then, and was given them as its
+// record's when its table was brought up to date. Where the rule has zeroed a port since, that row is this record's
+// and takes its ports. Where another Manager stored the record's own row first, the refusal leaves that row as it is.
+void StatisticsWriter::AdoptOlderRow(const ConnectionDetail& detail) const {
+    ConnectionDetail older = detail;
+    older.record_ports = RecordPorts(detail.source_port, detail.destination_port);
+    std::vector<Query> terms = Equations(ConnectionDetail::kTable, ValuesOf(older), true);
     terms.push_back({"SRCPORT = ?", {odbc::SmallInt(detail.source_port)}});
-    const Query move = Query{fmt::format("UPDATE {} SET DESTPORT = ?", ConnectionDetail::kTable.name),
-                             {odbc::SmallInt(detail.destination_port)}} +
-                       odbc::Where(terms);
-    databases_.statistics.Run(move, OnError::Silent);
+    terms.push_back({"DESTPORT = ?", {odbc::SmallInt(detail.destination_port)}});
+    const Query adopt = Query{fmt::format("UPDATE {} SET AGENTPORTS = ?", ConnectionDetail::kTable.name),
+                              {odbc::Integer(detail.record_ports)}} +
+                        odbc::Where(terms);
+    databases_.statistics.Run(adopt, OnError::Silent);
+}
+
+// What a backup took of the entry, as the agent had counted it then. The collection stores only what came after.
+std::optional<odbc::Row> StatisticsWriter::TakenRow(const StatisticsTable& table,
+                                                    const std::vector<odbc::Value>& values) const {
+    const Query select = Query{fmt::format("SELECT {} FROM {}", ColumnList(table), table.taken)} +
+                         odbc::Where(Equations(table, values, true));
+    const odbc::Result found = databases_.statistics.Run(select, OnError::Silent);
+    return found.Ok() && !found.rows.empty() ? std::optional(found.rows.front()) : std::nullopt;
 }
 
 // One statement inserts an entry or brings its row up to date, so that Managers that share a database cannot both
@@ -97,8 +150,10 @@ bool StatisticsWriter::Store(const StatisticsTable& table, const std::vector<odb
         if (!table.IsKey(column)) newer.push_back(fmt::format("{0} = excluded.{0}", column));
     const Query insert = Query{fmt::format("INSERT INTO {} ({}) VALUES (", table.name, ColumnList(table))} +
                          odbc::ValueList(values) + Query{")"};
-    const Query upsert = insert + Query{fmt::format(" ON CONFLICT ({}) DO UPDATE SET {}", fmt::join(table.key, ", "),
-                                                    fmt::join(newer, ", "))};
+    std::string behind;
+    if (!table.progress.empty()) behind = " WHERE " + Compared(table.progress, "excluded", ">=", table.name);
+    const Query upsert = insert + Query{fmt::format(" ON CONFLICT ({}) DO UPDATE SET {}{}", fmt::join(table.key, ", "),
+                                                    fmt::join(newer, ", "), behind)};
     const Query update = Query{fmt::format("UPDATE {} SET ", table.name)} +
                          odbc::Join(Equations(table, values, false), ", ") +
                          odbc::Where(Equations(table, values, true));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -25,7 +26,8 @@ public:
 private:
     bool IsKept(const ConnectionDetail& detail) const;
     bool Store(const StatisticsTable& table, const std::vector<odbc::Value>& values) const;
-    void GiveNewKey(const ConnectionDetail& detail, uint16_t earlier_destination_port) const;
+    void AdoptOlderRow(const ConnectionDetail& detail) const;
+    std::optional<odbc::Row> TakenRow(const StatisticsTable& table, const std::vector<odbc::Value>& values) const;
     void AskForName(uint32_t address) const;
 
     ConsoleDatabases& databases_;

@@ -174,6 +174,36 @@ TEST_F(Statistics, NineDaysOfHistoryAreKept) {
     EXPECT_THAT(DecodeStatisticsMessage(Send(Request::GetStatistics, one_day).body).value().connections, SizeIs(1));
 }
 
+// The agent is killed after a host's day has rolled over and before the next save, which holds the day that ended.
+TEST_F(Statistics, ADayIsWrittenToTheHistoryOnceWhateverCrashFollowsItsRoll) {
+    const auto day_dates = [&] {
+        std::vector<uint16_t> dates;
+        for (const DaySummary& summary : Days()) dates.push_back(summary.day.day.day);
+        return dates;
+    };
+    See({Out(kBrowser, kWeb, kTcpSyn, 100)});
+    clock.Advance(24h);
+    See({Out(kBrowser, kWeb, kTcpRst, 200)});
+    firewall().monitor.SaveStatistics();
+    See({Out(kBrowser, kWeb, kTcpSyn, 300)});
+    clock.Advance(24h);
+    See({Out(kBrowser, kWeb, kTcpRst, 400)});
+    const std::vector<uint16_t> before = day_dates();
+    ASSERT_THAT(before, SizeIs(3));
+
+    Restart();
+    See({Out(kBrowser, kWeb, kTcpRst, 500)});
+    EXPECT_EQ(day_dates(), before);
+    EXPECT_EQ(Days().at(1).day.total, 500u) << "the day as its roll saw it";
+
+    // Killed between the shift and the new day's file: that shift is not made again.
+    ASSERT_TRUE(RemoveFile(InstalledFile("A000005.1")));
+    Restart();
+    See({Out(kBrowser, kWeb, kTcpRst, 600)});
+    EXPECT_EQ(day_dates(), before);
+    EXPECT_EQ(Days().at(1).day.total, 200u) << "the day as it was saved";
+}
+
 TEST_F(Statistics, AMinuteAcrossTheEndOfJanuaryIsAMinute) {
     clock.Advance(14h + 59min + 30s);
     See({Out(kBrowser, kWeb)});

@@ -1,9 +1,12 @@
 // From a transfer through a real gateway to its line in the console's report.
 
+#include <QLineEdit>
+
 #include "console/shell/agent_keys.h"
 #include "console/strategy/filter_properties.h"
 #include "protocol/session_bodies.h"
 #include "tests/support/console/console_fixture.h"
+#include "tests/support/eventually.h"
 #include "tests/support/gateway/gateway.h"
 #include "tests/support/lab/traffic.h"
 #include "tests/support/objects/stored_objects.h"
@@ -134,6 +137,53 @@ TEST_F(Collection, ADownloadIsReportedOnceAlsoAfterTheDatabaseWasAway) {
         EXPECT_THAT(row.mid(0, 3), testing::ElementsAre("10.0.0.5", "192.0.2.9", "http"));
         EXPECT_GE(row.at(4).toUInt(), kDownload);
     }
+}
+
+// What a backup took is not collected again, also when the gateway's window was closed and opened in between.
+TEST_F(Collection, ABackupsRowsAreNotCollectedAgain) {
+    StartConsole();
+    EnableCollection(false);
+    const console::ObjectId agent = AddAgent(Store(), "gateway", Site::kGatewayInside);
+    session_ = &TakeControl(agent);
+    PollOnce();
+    PassWebAndMonitorTheInside();
+    Manager receiver = site_.quorvane.Connect(kConsoleKey);
+    receiver.Ask(Request::LogIn, EncodeLoginBody(Role::StatisticsReceiver));
+    ASSERT_TRUE(TcpEchoes(site_.inside, kWeb, kDownload));
+    ASSERT_TRUE(WaitFor([&] { return AgentHasCountedTheDownload(receiver); }));
+    const auto rows = [&] {
+        return TheConsole().databases.statistics.Run({"SELECT BYTESRECV FROM hostdet"}, console::OnError::Show).rows;
+    };
+    console::SaveAgentStatisticsTimes(Store(), agent, ToDateTime(SystemClock().Now() / 60 * 60 - 300));
+    ASSERT_EQ(Collect(), "");
+    ASSERT_THAT(rows(), testing::SizeIs(1));
+    const std::optional<DateTime> stamps = Stamps();
+
+    const ScratchDir folder;
+    RunCommand("Backup", [&](QDialog& dialog) {
+        DriveDialog([&] { Click(dialog, "Backup now"); },
+                    [&](QDialog& chooser) {
+                        Find<QLineEdit>(chooser, "fileNameEdit").setText((folder / "old.").c_str());
+                        Click(chooser, "Save");
+                    });
+        ASSERT_TRUE(WaitFor([&] { return Find(dialog, "Backup now").isEnabled(); }));
+    });
+    ASSERT_THAT(rows(), testing::IsEmpty());
+    Frame().CloseAgentWindow(agent);
+    ASSERT_TRUE(WaitFor([&] { return TheConsole().agents.FindSession(agent) == nullptr; }));
+    messages_.WillAnswer(Answer::Yes);  // the agent may not have seen the window go yet
+    Frame().OpenAgentWindow(agent);
+    session_ = TheConsole().agents.FindSession(agent);
+    ASSERT_TRUE(WaitFor([&] { return session_->IsConnected(); }));
+    messages_.Take();
+    EXPECT_EQ(Stamps(), stamps);
+
+    constexpr uint32_t kLater = 3000;
+    ASSERT_TRUE(TcpEchoes(site_.inside, kWeb, kLater));
+    ASSERT_EQ(Collect(), "");
+    const std::vector<odbc::Row> after = rows();
+    ASSERT_THAT(after, testing::SizeIs(1)) << "only what crossed after the backup";
+    EXPECT_LT(after[0].U32(0), kDownload);
 }
 
 }  // namespace

@@ -2,10 +2,15 @@
 // alerts, and the database holds what crossed, each thing once. On a SQLite file and on a PostgreSQL server.
 
 #include <future>
+#include <set>
+#include <thread>
+
+#include <fmt/format.h>
 
 #include "console/logs/database/console_databases.h"
 #include "console/logs/record_intake.h"
 #include "console/logs/statistics/connections_collector.h"
+#include "console/logs/statistics/report_cursor.h"
 #include "protocol/property_messages.h"
 #include "protocol/rule_messages.h"
 #include "tests/support/database/test_databases.h"
@@ -90,6 +95,20 @@ protected:
     int64_t Statistics(const std::string& sql) { return managers_[0].db.statistics.Run({sql}, OnError::Show).Number(); }
 
     static DateTime MinutesFromNow(int minutes) { return ToDateTime((std::time(nullptr) / 60 + minutes) * 60); }
+
+    // Starts the agent again with its clock `ahead` seconds ahead of this machine's, which must be on UTC; at most a
+    // day either way.
+    void ShiftAgentClock(std::time_t ahead) {
+        ASSERT_EQ(site_.quorvane.StopAgent(), 0);
+        const std::time_t shift = std::abs(ahead);
+        site_.gateway.SetEnv("TZ", fmt::format("QRV{}{:02}:{:02}:{:02}", ahead < 0 ? '+' : '-', shift / 3600,
+                                               shift / 60 % 60, shift % 60));
+        site_.quorvane.StartAgent();
+        agent_ahead_ = ahead;
+    }
+    DateTime AgentTime(std::time_t later = 0) const { return ToDateTime(std::time(nullptr) + agent_ahead_ + later); }
+    static constexpr std::time_t kSecondsPerDay = 24 * 60 * 60;
+    std::time_t agent_ahead_ = 0;
 
     ProtectedSite site_;
     EchoServer web_{site_.outside, kWeb.port};
@@ -191,6 +210,109 @@ TEST_P(SharedDatabase, EveryConnectionAndAlertIsStoredOnceWithTheBytesThatCrosse
     EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(*) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
     EXPECT_EQ(managers_[0].db.logs.Run({"SELECT COUNT(DISTINCT ID) FROM alerts"}, OnError::Show).Number(), kFlows + 1);
     for (const SharingManager& manager : managers_) EXPECT_THAT(manager.shown, testing::IsEmpty());
+}
+
+// Within a second, each of many source ports reaches two ports of one server, which the port rule gives the same
+// ports, and as many others one port each. Both Managers collect: each record of the agent has one row, equal to it.
+TEST_P(SharedDatabase, EveryRecordOfOneSecondHasARowOfItsOwn) {
+    constexpr uint16_t kReused = 30;
+    const Bytes payload(kPayload, 'r');
+    for (uint16_t n = 0; n < kReused; ++n) {
+        const UniqueFd reused = OpenUdp({Site::kInside, static_cast<uint16_t>(41000 + n)});
+        for (const uint16_t port : {9000 + 2 * n, 9001 + 2 * n})
+            ASSERT_TRUE(SendDatagram(reused.Get(), {Site::kOutside, port}, payload));
+        const UniqueFd single = OpenUdp({Site::kInside, static_cast<uint16_t>(43000 + n)});
+        ASSERT_TRUE(SendDatagram(single.Get(), {Site::kOutside, static_cast<uint16_t>(9500 + n)}, payload));
+    }
+    ASSERT_TRUE(Eventually([&] { return AgentRecords().size() == 2 * kReused; }));
+    const std::vector<DateTime> ends = CollectAtOnce(MinutesFromNow(-2), MinutesFromNow(2));
+    ASSERT_EQ(ends.at(0), ends.at(1));
+    ASSERT_NE(ends.at(0), DateTime{});
+
+    const std::vector<HostConnection> records = AgentRecords();
+    EXPECT_EQ(std::ranges::count_if(records, [](auto& r) { return r.ends.port_a_shared != 0; }), kReused);
+    EXPECT_EQ(Statistics("SELECT COUNT(*) FROM hostdet"), std::ssize(records));
+    for (const HostConnection& record : records) {
+        const odbc::Result row = managers_[0].db.statistics.Run(
+            {"SELECT BYTESSENT, BYTESRECV, SRCPORT, DESTPORT FROM hostdet WHERE AGENTPORTS = ?",
+             {odbc::Integer(uint32_t{record.ends.port_a} << 16U | record.ends.port_b)}},
+            OnError::Show);
+        ASSERT_EQ(row.rows.size(), 1u) << record.ends.port_a;
+        EXPECT_EQ(row.rows[0].U32(0), record.bytes.sent) << record.ends.port_a;
+        EXPECT_EQ(row.rows[0].U32(1), record.bytes.received) << record.ends.port_a;
+        EXPECT_EQ(row.rows[0].U16(3), record.ends.port_a_shared != 0 ? 0 : record.ends.port_b);
+    }
+    console::ReportCursor report(managers_[0].db, {.kind = console::ReportKind::DetailedConnections});
+    EXPECT_EQ(report.MatchedCount(), std::ssize(records));
+    EXPECT_EQ(Statistics("SELECT SUM(BYTESSENT) FROM hostdet"), 3 * kReused * (20 + 8 + kPayload));
+    for (const SharingManager& manager : managers_) EXPECT_THAT(manager.shown, testing::IsEmpty());
+}
+
+// A connection busy across the agent's midnight, collected while open before it and after it, and once closed.
+TEST_P(SharedDatabase, AConnectionAcrossTheAgentsMidnightEndsWithItsFinalCounts) {
+    ShiftAgentClock(kSecondsPerDay - std::time(nullptr) % kSecondsPerDay - 20);
+    const DateTime stamps = AgentTime(-120);
+    const UniqueFd flow = ConnectTcp(kWeb, kToPass);
+    const auto echo = [&] {
+        Bytes sent(1000, 'm');
+        Bytes back(sent.size());
+        ASSERT_EQ(SendAll(flow.Get(), sent, kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(flow.Get(), back, kToPass), IoResult::Done);
+    };
+    const auto echo_until = [&](uint16_t hour, uint16_t second) {
+        while (AgentTime().hour == hour && AgentTime().second < second) {
+            echo();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    };
+    echo_until(23, 55);
+    ASSERT_NE(CollectAtOnce(stamps, AgentTime(120)).at(0), DateTime{});
+    while (AgentTime().hour == 23) echo();
+    echo_until(0, 5);
+    ASSERT_NE(CollectAtOnce(stamps, AgentTime(120)).at(0), DateTime{});
+    echo_until(0, 8);
+    ShutDownSocket(flow.Get());
+    const auto tcp = [](const HostConnection& r) { return r.ends.protocol == kProtocolTcp; };
+    ASSERT_TRUE(Eventually([&] { return std::ranges::count_if(AgentRecords(), tcp) == 2; }))
+        << "the copy of the day that ended, and the record";
+    // The end of the connection is counted too.
+    std::vector<HostConnection> settled;
+    ASSERT_TRUE(Eventually([&] { return std::exchange(settled, AgentRecords()) == settled; }));
+    ASSERT_NE(CollectAtOnce(stamps, AgentTime(120)).at(0), DateTime{});
+
+    HostConnection final;
+    for (const HostConnection& record : AgentRecords())
+        if (tcp(record) && DateTimeLessOrEqual(final.last_activity, record.last_activity)) final = record;
+    EXPECT_EQ(final.last_activity.hour, 0);
+    const odbc::Result row = managers_[0].db.statistics.Run(
+        {"SELECT BYTESSENT, BYTESRECV, L_HOUR FROM hostdet WHERE PROTOCOL = 6"}, OnError::Show);
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.rows[0].U32(0), final.bytes.sent);
+    EXPECT_EQ(row.rows[0].U32(1), final.bytes.received);
+    EXPECT_EQ(row.rows[0].U16(2), 0);
+}
+
+// The agent is killed after a host's day has rolled over, before it saved its statistics again, and started again.
+TEST_P(SharedDatabase, ADayRolledOverBeforeAKillIsInTheHistoryOnce) {
+    const auto days = [&] {
+        std::vector<uint16_t> found;
+        for (const DaySummary& summary : AgentHolds(StatisticsKind::DaySummaries).days)
+            found.push_back(summary.day.day.day);
+        return found;
+    };
+    const auto visit = [&] { ASSERT_TRUE(TcpEchoes(site_.inside, kWeb, 100)); };
+    ShiftAgentClock(-12 * 60 * 60);
+    visit();
+    ShiftAgentClock(12 * 60 * 60);  // a day later; the stop has saved the day before
+    visit();
+    ASSERT_TRUE(Eventually([&] { return days().size() == 2; }));
+    site_.quorvane.KillAgent();
+    site_.quorvane.StartAgent();
+    visit();
+    std::vector<uint16_t> held;
+    ASSERT_TRUE(Eventually([&] { return (held = days()).size() >= 2; }));
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_EQ(std::set(held.begin(), held.end()).size(), held.size()) << "each day once";
 }
 
 QUORVANE_ON_BOTH_ENGINES(SharedDatabase);

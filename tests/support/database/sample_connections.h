@@ -16,7 +16,8 @@ inline constexpr uint32_t kWebServer = Ipv4(10, 0, 0, 1);
 inline void StoreWebConnections(console::CODBCConnection& statistics, int32_t count) {
     const odbc::Result result = statistics.Run(
         {"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?) INSERT INTO hostdet "
-         "SELECT 'gateway', ? + i, ?, 6, 1025, 80, i, 100000, 1999, 1, 2, 17, 5, 9, 1999, 1, 2, 17, 6, 0 FROM n",
+         "SELECT 'gateway', ? + i, ?, 6, 1025, 80, i, 100000, 1999, 1, 2, 17, 5, 9, 1999, 1, 2, 17, 6, 0, 1025 * 65536 "
+         "+ 80 FROM n",
          {count, odbc::Integer(kFirstWebClient), odbc::Integer(kWebServer)}},
         console::OnError::Silent);
     if (result.error) throw std::runtime_error(result.error->message);

@@ -3,6 +3,7 @@
 #include "console/logs/database/console_databases.h"
 #include "console/logs/statistics/backup_record.h"
 #include "console/logs/statistics/statistics_backup.h"
+#include "console/logs/statistics/statistics_writer.h"
 #include "tests/support/database/sample_connections.h"
 #include "tests/support/database/test_databases.h"
 #include "tests/support/gui/fixture.h"
@@ -59,9 +60,10 @@ protected:
 
 TEST_F(Backup, RunsByItselfOnceTheDaysHavePassed) {
     using std::chrono::days;
+    // The count starts with the first check, which makes no backup.
     backup_.RunIfDue();
-    EXPECT_EQ(BackupTime(), "1997.5.03");
-    EXPECT_EQ(LastBackupText(store_), "1997 May 03");
+    EXPECT_EQ(BackupTime(), std::nullopt);
+    EXPECT_EQ(LastBackupText(store_), "none yet");
     clock_.Advance(days(19));
     backup_.RunIfDue();
     EXPECT_EQ(LiveRows(), kRows);
@@ -72,6 +74,7 @@ TEST_F(Backup, RunsByItselfOnceTheDaysHavePassed) {
     EXPECT_EQ(LiveRows(), 0);
     EXPECT_EQ(RowsIn(folder_ / "97523.db"), kRows);
     EXPECT_EQ(BackupTime(), "1997.5.23");
+    EXPECT_EQ(LastBackupText(store_), "1997 May 23");
 
     // It replaces no file, and says so once.
     clock_.Advance(days(20));
@@ -87,7 +90,7 @@ TEST_F(Backup, ChangesNothingWhenItCannotSwapTheFiles) {
         odbc::Connection other_program;
         ASSERT_FALSE(other_program.Open(kStatisticsDatabaseSchema.data_source));
         other_program.Execute({"SELECT COUNT(*) FROM hostdet"});
-        ExpectRefused(target, kFailure);
+        ExpectRefused(target, "Another program has the statistics database open");
     }
     ExpectRefused(folder_ / "statist.mdb", kFailure);
 
@@ -102,6 +105,7 @@ TEST_F(Backup, AFailedMoveIsReportedAndItsRowsAreNeverOverwritten) {
     backup_.Start(folder_ / "no such folder" / "old.db");
     Wait();
     EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("The statistics are kept in")));
+    EXPECT_EQ(BackupTime(), std::nullopt) << "no backup was made";
     ExpectRefused(folder_ / "old.db", "statist.db0 holds the statistics");
     EXPECT_EQ(RowsIn(folder_ / "statist.db0"), kRows);
     EXPECT_EQ(LiveRows(), 0);
@@ -114,6 +118,55 @@ TEST_F(Backup, ReachesAnotherFileSystem) {
     Wait();
     EXPECT_EQ(RowsIn(target), kRows);
     EXPECT_FALSE(fs::exists(folder_ / "statist.db0"));
+}
+
+// An agent sends again what it still holds: a connection that ended before the backup, if it was last seen in the
+// minute where the collection stopped; one that is still open; the day so far. Each time only what came after the
+// backup is stored, also after two backups.
+TEST_F(Backup, WhatABackupTookIsNotCollectedAgain) {
+    NameResolver resolver([](uint32_t, const std::string&) {});
+    const StatisticsWriter writer(db_, resolver, "gateway", {.resolve_names = false});
+    const auto connection = [](uint16_t port, uint32_t sent, uint16_t minute) {
+        return HostConnection{.ends = {.address_a = 1, .address_b = 2, .protocol = 6, .port_a = port, .port_b = 80},
+                              .bytes = {sent, sent / 2},
+                              .first_seen = {1997, 5, 3, 11, 0, 0},
+                              .last_activity = {1997, 5, 3, 11, minute, 0}};
+    };
+    const auto day = [](uint32_t sent, uint16_t minute) {
+        return DaySummary{1, {.day = {1997, 5, 3, 11}, .last_frame = {0, 0, 0, 11, minute}, .sent = sent}};
+    };
+    const auto collect = [&](uint32_t open_sent, uint16_t minute) {
+        ASSERT_TRUE(
+            writer.StoreConnectionDetails(std::vector{connection(1030, 100, 1), connection(1031, open_sent, minute)}));
+        ASSERT_TRUE(writer.StoreHostSession(day(open_sent + 100, minute)));
+    };
+    const auto stored = [&](const std::string& sql) {
+        std::string found;
+        for (const odbc::Row& row : db_.statistics.Run({sql}, OnError::Show).rows) found += row.Text(0) + " ";
+        return found;
+    };
+    const auto back_up = [&](const char* name) {
+        backup_.Start(folder_ / name);
+        Wait();
+        ASSERT_EQ(LiveRows(), 0);
+    };
+
+    collect(1000, 2);
+    back_up("first.db");
+    collect(1000, 2);
+    EXPECT_EQ(stored("SELECT BYTESSENT FROM hostdet"), "");
+    EXPECT_EQ(stored("SELECT TOTALSEND FROM hostinfo"), "");
+    collect(1600, 3);
+    EXPECT_EQ(stored("SELECT BYTESSENT FROM hostdet"), "600 ");
+    EXPECT_EQ(stored("SELECT BYTESRECV FROM hostdet"), "300 ");
+    EXPECT_EQ(stored("SELECT TOTALSEND FROM hostinfo"), "600 ");
+
+    back_up("second.db");
+    collect(1600, 3);
+    collect(2000, 4);
+    EXPECT_EQ(stored("SELECT BYTESSENT FROM hostdet"), "400 ");
+    EXPECT_EQ(stored("SELECT TOTALSEND FROM hostinfo"), "400 ");
+    EXPECT_THAT(messages_.Take(), testing::IsEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "console/logs/statistics/report_cursor.h"
 #include "console/logs/statistics/statistics_writer.h"
+#include "console/logs/statistics/table_upgrade.h"
 #include "protocol/ip.h"
 #include "tests/support/database/sample_connections.h"
 #include "tests/support/database/test_databases.h"
@@ -154,6 +155,60 @@ TEST_P(Report, AConnectionKeepsItsRowWhenAPortTurnsZero) {
     }
 }
 
+// Within one second one host reaches one server from several source ports, each reused towards a second port of the
+// server: the port rule gives their records the same ports. Each record keeps a row of its own, whatever pair.
+TEST_P(Report, EveryRecordOfOneSecondKeepsItsOwnRow) {
+    enum class Shared { None, A, B };
+    struct Record {
+        uint16_t protocol, port_a, port_b;
+        Shared shared;
+    };
+    const Record records[] = {
+        {kProtocolUdp, 41000, 9000, Shared::A},    {kProtocolUdp, 41001, 9002, Shared::A},
+        {kProtocolUdp, 41001, 9000, Shared::B},    {kProtocolUdp, 41002, 9002, Shared::B},
+        {kProtocolUdp, 41003, 9000, Shared::None}, {kProtocolTcp, 42000, 8082, Shared::A},
+        {kProtocolTcp, 42001, 8082, Shared::A},
+    };
+    const auto store = [&](const Record& record, uint32_t sent, bool shared) {
+        HostConnection connection = Connection(sent, record.protocol, record.port_a, record.port_b);
+        if (shared && record.shared == Shared::A) connection.ends.port_a_shared = 1;
+        if (shared && record.shared == Shared::B) connection.ends.port_b_shared = 1;
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+    };
+    for (size_t first = 0; first < std::size(records); ++first) {
+        for (size_t second = first + 1; second < std::size(records); ++second) {
+            ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+            // Each is collected before its port is shared, and twice after.
+            for (const size_t n : {first, second}) store(records[n], 1, false);
+            for (const size_t n : {first, second, first, second}) store(records[n], n == first ? 4 : 7, true);
+            EXPECT_EQ(Matches({}), "47") << first << " and " << second;
+        }
+    }
+}
+
+// The day that ended keeps a copy of a connection open at the agent's midnight, with the counts of then; the
+// connection goes on counting. Whatever comes first, the row ends with the final counts.
+TEST_P(Report, AConnectionOpenAtMidnightEndsWithItsFinalCounts) {
+    HostConnection at_midnight = Connection(133736, kProtocolTcp, 50000, 7);
+    at_midnight.bytes.received = 131560;
+    at_midnight.last_activity = {2026, 12, 29, 23, 59, 59};
+    HostConnection final = at_midnight;
+    final.bytes = {158796, 157860};
+    final.last_activity = {2026, 12, 30, 0, 0, 23};
+    final.closed = true;
+    for (const bool final_first : {true, false}) {
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+        const std::vector copies = final_first ? std::vector{final, at_midnight} : std::vector{at_midnight, final};
+        ASSERT_TRUE(Writer().StoreConnectionDetails(copies));
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{at_midnight}));
+        const odbc::Result row = db_.statistics.Run({"SELECT BYTESSENT, BYTESRECV, L_DAY FROM hostdet"}, OnError::Show);
+        ASSERT_THAT(row.rows, testing::SizeIs(1));
+        EXPECT_EQ(row.rows[0].U32(0), 158796u) << final_first;
+        EXPECT_EQ(row.rows[0].U32(1), 157860u) << final_first;
+        EXPECT_EQ(row.rows[0].U32(2), 30u) << final_first;
+    }
+}
+
 TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
     ASSERT_TRUE(db_.statistics.Run({"DROP INDEX hostdet_ix"}, OnError::Silent).Ok());
     ASSERT_TRUE(db_.statistics
@@ -168,6 +223,126 @@ TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
     }
     EXPECT_EQ(Matches({}), "6");
 }
+
+class OlderTables : public Report {
+protected:
+    // The tables as the release before made them: no unique key, and no column for the record's own ports.
+    void SetUp() override {
+        for (const char* step : {
+                 "DROP TABLE hostdet",
+                 "DROP TABLE hostinfo",
+                 "CREATE TABLE hostinfo (AGENTNAME VARCHAR(20), HOSTIP INTEGER, YEAR SMALLINT, MONTH SMALLINT, "
+                 "DAY SMALLINT, BEGHOUR SMALLINT, BEGMIN SMALLINT, BEGSEC SMALLINT, ENDHOUR SMALLINT, ENDMIN SMALLINT, "
+                 "ENDSEC SMALLINT, TOTALSEND INTEGER, TOTALRECV INTEGER, SESSIONSTIME INTEGER, INTERTIME INTEGER)",
+                 "CREATE TABLE hostdet (AGENTNAME VARCHAR(20), SRCIP INTEGER, DESTIP INTEGER, PROTOCOL SMALLINT, "
+                 "SRCPORT SMALLINT, DESTPORT SMALLINT, BYTESSENT INTEGER, BYTESRECV INTEGER, EST_YEAR SMALLINT, "
+                 "EST_MON SMALLINT, EST_DAY SMALLINT, EST_HOUR SMALLINT, EST_MIN SMALLINT, EST_SEC SMALLINT, "
+                 "L_YAER SMALLINT, L_MON SMALLINT, L_DAY SMALLINT, L_HOUR SMALLINT, L_MIN SMALLINT, L_SEC SMALLINT)",
+                 "CREATE INDEX hostdet_ix ON hostdet (AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, "
+                 "EST_YEAR, EST_MON, EST_DAY, EST_HOUR)",
+                 // One connection stored by two Managers at each of three collections, in any order; another
+                 // connection of the same second; one stored once.
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 6, -7000, 80, 100, 10, 2026, 12, 29, 9, 0, "
+                 "5, 2026, 12, 29, 9, "
+                 "1, 0)",
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 6, -7000, 80, 300, 30, 2026, 12, 29, 9, 0, "
+                 "5, 2026, 12, 29, 9, "
+                 "3, 0)",
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 6, -7000, 80, 100, 10, 2026, 12, 29, 9, 0, "
+                 "5, 2026, 12, 29, 9, "
+                 "1, 0)",
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 6, -7000, 80, 200, 20, 2026, 12, 29, 9, 0, "
+                 "5, 2026, 12, 29, 9, "
+                 "2, 0)",
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 6, -7000, 80, 300, 30, 2026, 12, 29, 9, 0, "
+                 "5, 2026, 12, 29, 9, "
+                 "3, 0)",
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 6, 7001, 80, 5, 5, 2026, 12, 29, 9, 0, 5, "
+                 "2026, 12, 29, 9, 0, "
+                 "9)",
+                 "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 1, 2, 17, 53, 53, 7, 7, 2026, 12, 28, 1, 0, 0, "
+                 "2026, 12, 28, 1, 0, "
+                 "0)",
+                 "INSERT INTO hostinfo VALUES ('gateway-twenty-chars', 1, 2026, 12, 29, 9, 0, 5, 9, 1, 0, 100, 10, 60, "
+                 "60)",
+                 "INSERT INTO hostinfo VALUES ('gateway-twenty-chars', 1, 2026, 12, 29, 9, 0, 5, 9, 3, 0, 300, 30, "
+                 "180, 180)",
+                 "INSERT INTO hostinfo VALUES ('gateway-twenty-chars', 1, 2026, 12, 29, 9, 0, 5, 9, 3, 0, 300, 30, "
+                 "180, 180)",
+                 "INSERT INTO hostinfo VALUES ('gateway-twenty-chars', 1, 2026, 12, 28, 1, 0, 0, 1, 0, 0, 7, 7, 0, 0)",
+             }) {
+            ASSERT_TRUE(db_.statistics.Run({step}, OnError::Silent).Ok()) << step;
+        }
+    }
+
+    std::optional<std::string> Upgrade() {
+        std::optional<std::string> problem;
+        db_.statistics.RunTogether(
+            [&](odbc::Connection& connection) {
+                problem = UpgradeStatisticsTables(connection);
+                return odbc::Result{};
+            },
+            OnError::Silent);
+        return problem;
+    }
+
+    std::string Listed(const std::string& sql) {
+        std::string listed;
+        for (const odbc::Row& row : db_.statistics.Run({sql}, OnError::Show).rows) listed += row.Text(0) + " ";
+        return listed;
+    }
+};
+
+TEST_P(OlderTables, AreBroughtUpToDateWithOneRowForEachEntryAndItsLatestCounts) {
+    ASSERT_EQ(Upgrade(), std::nullopt);
+    EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet ORDER BY BYTESSENT"), "5 7 300 ");
+    EXPECT_EQ(Listed("SELECT TOTALSEND FROM hostinfo ORDER BY TOTALSEND"), "7 300 ");
+    EXPECT_EQ(Listed("SELECT L_MIN FROM hostdet WHERE BYTESSENT = 300"), "3 ");
+    EXPECT_EQ(Listed("SELECT INTERTIME FROM hostinfo WHERE TOTALSEND = 300"), "180 ");
+    EXPECT_EQ(Upgrade(), std::nullopt) << "and then left alone";
+
+    // The collection goes on in the same rows, from two Managers as from one.
+    HostConnection later = Connection(400, kProtocolTcp, 58536, 80, {2026, 12, 29, 9, 0, 5}, 1, 2);
+    later.last_activity = {2026, 12, 29, 9, 4, 0};
+    const std::vector<DaySummary> day = {
+        {1, {.day = {2026, 12, 29, 9, 0, 5}, .last_frame = {2026, 12, 29, 9, 4, 0}, .sent = 400}}};
+    for (int manager = 0; manager < 2; ++manager) {
+        ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{later}));
+        ASSERT_TRUE(Writer().StoreHostSession(day[0]));
+    }
+    EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet ORDER BY BYTESSENT"), "5 7 400 ");
+    EXPECT_EQ(Listed("SELECT TOTALSEND FROM hostinfo ORDER BY TOTALSEND"), "7 400 ");
+}
+
+// A column that this release does not know is refused before any change; two rows of one entry that cannot be ordered
+// stop the last step, and the steps before are undone.
+TEST_P(OlderTables, ThatCannotBeBroughtUpToDateAreReportedAndLeftAsTheyWere) {
+    struct Case {
+        const char* change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"ALTER TABLE hostdet ADD COLUMN NOTES VARCHAR(10)", "columns that the Manager does not know"},
+        {"INSERT INTO hostdet (AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, EST_YEAR, EST_MON, EST_DAY, "
+         "EST_HOUR, EST_MIN, EST_SEC) VALUES ('gateway-twenty-chars', 1, 2, 6, -7000, 80, 2026, 12, 29, 9, 0, 5)",
+         ""},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        ASSERT_TRUE(db_.statistics.Run({c.change}, OnError::Silent).Ok());
+        const int64_t rows = db_.statistics.Run({"SELECT COUNT(*) FROM hostdet"}, OnError::Silent).Number();
+        const std::optional<std::string> problem = Upgrade();
+        ASSERT_TRUE(problem.has_value()) << c.change;
+        EXPECT_THAT(*problem, testing::HasSubstr("hostdet could not be brought up to date"));
+        EXPECT_THAT(*problem, testing::HasSubstr(c.reason));
+        EXPECT_EQ(db_.statistics.Run({"SELECT COUNT(*) FROM hostdet"}, OnError::Silent).Number(), rows);
+        EXPECT_FALSE(db_.statistics.Run({"SELECT AGENTPORTS FROM hostdet"}, OnError::Silent).Ok());
+        EXPECT_EQ(db_.statistics.Run({"SELECT COUNT(*) FROM hostinfo"}, OnError::Silent).Number(), 2)
+            << "the other table is up to date";
+    }
+}
+
+QUORVANE_ON_BOTH_ENGINES(OlderTables);
 
 // Two Managers that collect from one agent into one database, at the same moment.
 TEST_P(Report, ManagersThatShareADatabaseStoreEachEntryOnce) {

@@ -185,8 +185,10 @@ TEST_F(Statistics, ABackupSucceedsUnderAnOpenReport) {
         ASSERT_TRUE(WaitFor([&] { return Find(dialog, "Backup now").isEnabled(); }));
     };
     RunCommand("Backup", [&](QDialog& dialog) {
+        EXPECT_EQ(TextOf(dialog, "Last backup"), "none yet");
+        Screenshot(dialog, "statistics_backup_none");
         back_up(dialog);
-        EXPECT_NE(TextOf(dialog, "Last backup").trimmed(), "");
+        EXPECT_NE(TextOf(dialog, "Last backup"), "none yet");
         messages_.WillAnswer(Answer::No);
         back_up(dialog);
         EXPECT_THAT(messages_.Take(), ElementsAre(testing::HasSubstr("97503.db already exists")));
