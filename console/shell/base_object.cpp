@@ -52,7 +52,8 @@ Result CBaseObject::LoadRecord(RecordTag tag, void (CBaseObject::*decode)(ByteRe
     const Result result = store_->ReadObjectRecord(id_, tag, data);
     if (result == Result::NotFound) return Result::Ok;
     // Nothing can be made of an object whose own record was cut off, unless a conversion left it in an older form:
-    // then it stays as it was, as the conversion said it would.
+    // then it stays as it was, as the conversion said it would. A record whose length or line count is damaged is
+    // kept too: its lines may all be there.
     if (result == Result::BadData && tag == GetObjectTypeRecord(type_)) {
         const int form = store_->GetObjectVersion(id_);
         if (form == 0 || form == kStoreVersion22) store_->RemoveObject(id_);

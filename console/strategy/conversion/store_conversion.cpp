@@ -8,11 +8,13 @@ namespace quorvane::console {
 
 template <typename Object>
 std::optional<Object> StoreConversion::Read(ObjectId id) {
-    // Loading removes an object whose record was cut off, and a conversion must lose nothing.
+    // Loading removes an object whose record was cut off, and a conversion must lose nothing: a record that is
+    // damaged in any way is left as it is.
     Bytes record;
     const RecordTag tag = GetObjectTypeRecord(store_.GetObjectType(id));
-    const bool is_cut_off = store_.ReadObjectRecord(id, tag, record) == Result::BadData;
-    std::optional<Object> object = is_cut_off ? std::nullopt : LoadObject<Object>(store_, id);
+    const Result read = store_.ReadObjectRecord(id, tag, record);
+    const bool is_damaged = read != Result::Ok && read != Result::NotFound;
+    std::optional<Object> object = is_damaged ? std::nullopt : LoadObject<Object>(store_, id);
     if (!object) failures_.push_back(fmt::format("\"{}\": Its stored data cannot be read.", store_.GetObjectName(id)));
     return object;
 }
