@@ -149,9 +149,16 @@ TEST_F(ConversionTest, Version20HasShorterRulesAndBlanksInItsNames) {
     AddOld("A B C", OldRecord(20).Rule(1, 2, 3, "note").Rule(4, 5, 6).Take());
     const ObjectId blank = AddOld("D E", OldRecord(20).Take());
     AddOld("D_E", OldRecord(20).Take());
+    // Each is free once both are renamed, whichever comes first.
+    const ObjectId first = AddOld("two blanks here", OldRecord(20).Take());
+    const ObjectId second = AddOld("two_blanks here", OldRecord(20).Take());
     SetVersion("2.0");
 
     ConvertOlderStore(store_, nullptr);
+    EXPECT_THAT(messages_.Take(),
+                ElementsAre(HasSubstr("\"D E\": The name keeps its blank: \"D_E\" is the name of another strategy.")));
+    EXPECT_EQ(store_.GetObjectName(first), "two_blanks here");
+    EXPECT_EQ(store_.GetObjectName(second), "two_blanks_here");
 
     const std::vector<FilterRule> rules = Named(store_, "A_B C").Rules();
     ASSERT_EQ(rules.size(), 2u);
@@ -374,13 +381,16 @@ TEST_F(ConversionTest, AnOlderRecordLongerThanTheStoreWritesIsReadWhole) {
     ASSERT_GT(huge.size(), kMaxRecordSize);
     const ObjectId id = AddOld("HUGE", Bytes(huge.begin(), huge.begin() + 20));
     const std::string section = MakeObjectSectionName(ObjectType::Filter, id);
-    store_.SetSetting(section, "BufferLenFDesc0", std::to_string(huge.size()));
-    store_.SetSetting(section, "DataStrNumbFDesc0", std::to_string((huge.size() + 19) / 20));
-    for (size_t line = 0; line * 20 < huge.size(); ++line) {
-        std::vector<unsigned> values(20);
-        std::copy_n(huge.begin() + line * 20, std::min<size_t>(20, huge.size() - line * 20), values.begin());
-        store_.SetSetting(section, "DataFDesc0" + std::to_string(line), fmt::to_string(fmt::join(values, ",")));
-    }
+    store_.Change([&] {  // the lines as version 2.1 wrote them, in one write of the file
+        store_.SetSetting(section, "BufferLenFDesc0", std::to_string(huge.size()));
+        store_.SetSetting(section, "DataStrNumbFDesc0", std::to_string((huge.size() + 19) / 20));
+        for (size_t line = 0; line * 20 < huge.size(); ++line) {
+            std::vector<unsigned> values(20);
+            std::copy_n(huge.begin() + line * 20, std::min<size_t>(20, huge.size() - line * 20), values.begin());
+            store_.SetSetting(section, "DataFDesc0" + std::to_string(line), fmt::to_string(fmt::join(values, ",")));
+        }
+        return Result::Ok;
+    });
     SetVersion("2.1");
 
     ConvertOlderStore(store_, nullptr);
