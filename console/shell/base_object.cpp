@@ -73,8 +73,11 @@ void CBaseObject::LoadNotes() {
 std::optional<Refusal> CBaseObject::CheckName() const {
     if (name_.empty() && GetsDefaultName(type_)) return std::nullopt;
     if (Trim(name_).empty()) return RefuseWith(Result::NoName);
-    if (name_.size() > kMaxObjectName || std::ranges::any_of(name_, [](uint8_t byte) { return byte < ' '; }))
-        return RefuseWith(Result::InvalidName);
+    if (name_.size() > kMaxObjectName)
+        return Refusal{Result::InvalidName, fmt::format("The name \"{}\" is longer than {} characters. Choose a "
+                                                        "shorter name.",
+                                                        name_, kMaxObjectName)};
+    if (std::ranges::any_of(name_, [](uint8_t byte) { return byte < ' '; })) return RefuseWith(Result::InvalidName);
     if (std::ranges::count(kTypesNamedLikeFiles, type_) != 0) {
         if (auto refusal = CheckNameCharacters(kNotInFileNames)) return refusal;
         if (std::ranges::any_of(kDeviceNames,
