@@ -128,8 +128,10 @@ RecordIcon RecordPresenter::TypeIcon(LogId id) const {
     return kind ? kind->icon : RecordIcon::None;
 }
 
+// As in the alerts grid: an alert about the VPN, such as a key exchange from a stranger, carries no connection, and
+// its empty fields would read as destination 0.0.0.0.
 bool RecordPresenter::ShowsLoggedConnection(AlertId id) const {
-    return !IsAboutLimit(id) && !IsAnyOf(id, {AlertId::AuthenticationFailed, AlertId::UserLoggedOff});
+    return HasConnection(id);
 }
 
 }  // namespace quorvane::console

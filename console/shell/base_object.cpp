@@ -52,7 +52,8 @@ Result CBaseObject::LoadRecord(RecordTag tag, void (CBaseObject::*decode)(ByteRe
     const Result result = store_->ReadObjectRecord(id_, tag, data);
     if (result == Result::NotFound) return Result::Ok;
     // Nothing can be made of an object whose own record was cut off, unless a conversion left it in an older form:
-    // then it stays as it was, as the conversion said it would.
+    // then it stays as it was, as the conversion said it would. A record whose length or line count is damaged is
+    // kept too: its lines may all be there.
     if (result == Result::BadData && tag == GetObjectTypeRecord(type_)) {
         const int form = store_->GetObjectVersion(id_);
         if (form == 0 || form == kStoreVersion22) store_->RemoveObject(id_);
@@ -72,8 +73,11 @@ void CBaseObject::LoadNotes() {
 std::optional<Refusal> CBaseObject::CheckName() const {
     if (name_.empty() && GetsDefaultName(type_)) return std::nullopt;
     if (Trim(name_).empty()) return RefuseWith(Result::NoName);
-    if (name_.size() > kMaxObjectName || std::ranges::any_of(name_, [](uint8_t byte) { return byte < ' '; }))
-        return RefuseWith(Result::InvalidName);
+    if (name_.size() > kMaxObjectName)
+        return Refusal{Result::InvalidName, fmt::format("The name \"{}\" is longer than {} characters. Choose a "
+                                                        "shorter name.",
+                                                        name_, kMaxObjectName)};
+    if (std::ranges::any_of(name_, [](uint8_t byte) { return byte < ' '; })) return RefuseWith(Result::InvalidName);
     if (std::ranges::count(kTypesNamedLikeFiles, type_) != 0) {
         if (auto refusal = CheckNameCharacters(kNotInFileNames)) return refusal;
         if (std::ranges::any_of(kDeviceNames,

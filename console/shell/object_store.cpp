@@ -101,7 +101,7 @@ Result ObjectStore::ReadObjectTable() {
         const ObjectType type{types[index]};
         const std::string name =
             IsValidObjectType(type) ? GetSetting(MakeObjectSectionName(type, id), kNameKey).value_or("") : "";
-        contents_.table.push_back({id, type, name.substr(0, kMaxObjectName)});
+        contents_.table.push_back({id, type, name});  // whole: a name too long to keep is refused when saved
     }
     return Result::Ok;
 }
@@ -203,7 +203,7 @@ Result ObjectStore::CreateObjectEntry(ObjectType type, const std::string& name, 
 
 Result ObjectStore::SetObjectName(ObjectId id, const std::string& name) {
     return ChangeObject(id, [&](const std::string& section) {
-        contents_.table[id].name = name.substr(0, kMaxObjectName);
+        contents_.table[id].name = name;
         return SetSetting(section, kNameKey, name);
     });
 }

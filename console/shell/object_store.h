@@ -79,7 +79,8 @@ public:
     ObjectId FindObjectByName(std::string_view name, ObjectType type) const;
     ObjectId GetFirstObjectOfType(ObjectType type) const;
 
-    // NotFound for a missing record, BadData if its lines hold fewer bytes than its length.
+    // NotFound for a missing record, BadData if its lines hold fewer bytes than its length, DamagedRecord if its length
+    // or line count is unreadable or disagrees with its lines. A record is read whole, however long.
     Result ReadObjectRecord(ObjectId id, RecordTag tag, Bytes& data) const;
     Result WriteObjectRecord(ObjectId id, RecordTag tag, ByteView data);
     Result DeleteObjectRecord(ObjectId id, RecordTag tag);

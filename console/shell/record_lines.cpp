@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <map>
+#include <optional>
 
 #include <fmt/format.h>
+
+#include "platform/text.h"
 
 namespace quorvane::console {
 namespace {
@@ -52,23 +56,47 @@ void AppendLineValues(std::string_view line, Bytes& data) {
     }
 }
 
-size_t ReadCount(const IniFile& file, std::string_view section, const std::string& key) {
-    return std::clamp<int64_t>(file.GetInt(section, key, 0), 0, kMaxRecordSize);
+// A length or a line count is a plain positive decimal; anything else in its place is damage.
+std::optional<size_t> ReadCount(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    size_t count = 0;
+    const char* end = value->data() + value->size();
+    const auto [stop, error] = std::from_chars(value->data(), end, count);
+    if (error != std::errc() || stop != end || count == 0) return std::nullopt;
+    return count;
+}
+
+bool IsLineKey(std::string_view key, std::string_view prefix) {
+    if (key.size() <= prefix.size() || !EqualIgnoringCase(key.substr(0, prefix.size()), prefix)) return false;
+    return std::ranges::all_of(key.substr(prefix.size()), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
+// A record is absent only when none of its keys is there. One whose length, line count and lines do not agree is
+// damaged, and is never taken for a missing one, which would let a save replace it with an empty record.
 Result ReadRecordLines(const IniFile& file, std::string_view section, RecordTag tag, Bytes& data) {
     const RecordKeys keys = KeysOf(tag);
-    const size_t length = ReadCount(file, section, keys.length);
-    const size_t line_count = ReadCount(file, section, keys.line_count);
-    if (length == 0 || line_count == 0) return Result::NotFound;
+    const std::optional<std::string> length_text = file.Get(section, keys.length);
+    const std::optional<std::string> count_text = file.Get(section, keys.line_count);
+    if (!length_text && !count_text && !file.Get(section, keys.Line(0))) return Result::NotFound;
+    const std::optional<size_t> length = ReadCount(length_text);
+    const std::optional<size_t> line_count = ReadCount(count_text);
+    if (!length || !line_count || file.Get(section, keys.Line(*line_count))) return Result::DamagedRecord;
 
+    // Read whole, however long: what is too large to be stored again is refused when it is saved.
     Bytes values;
-    for (size_t line = 0; line < line_count && values.size() < length; ++line)
-        AppendLineValues(file.Get(section, keys.Line(line)).value_or(""), values);
-    if (values.size() < length) return Result::BadData;
-    values.resize(length);
+    size_t before_last_line = 0;
+    for (size_t line = 0; line < *line_count; ++line) {
+        const std::optional<std::string> text = file.Get(section, keys.Line(line));
+        if (!text) break;
+        before_last_line = values.size();
+        AppendLineValues(*text, values);
+    }
+    if (values.size() < *length) return Result::BadData;
+    // Every line is needed: a length that the lines before the last already fill is not the record's.
+    if (*line_count > 1 && before_last_line >= *length) return Result::DamagedRecord;
+    values.resize(*length);
     data = std::move(values);
     return Result::Ok;
 }
@@ -91,10 +119,11 @@ Result WriteRecordLines(IniFile& file, std::string_view section, RecordTag tag, 
     return Result::Ok;
 }
 
+// Every line goes, also those that a damaged line count no longer covers.
 void DeleteRecordLines(IniFile& file, std::string_view section, RecordTag tag) {
     const RecordKeys keys = KeysOf(tag);
-    const size_t line_count = ReadCount(file, section, keys.line_count);
-    for (size_t line = 0; line < line_count; ++line) file.Remove(section, keys.Line(line));
+    for (const IniFile::Entry& entry : file.Entries(section))
+        if (IsLineKey(entry.key, keys.line_prefix)) file.Remove(section, entry.key);
     file.Remove(section, keys.length);
     file.Remove(section, keys.line_count);
 }

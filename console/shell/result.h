@@ -25,7 +25,8 @@ enum class Result : uint32_t {
     StoreUnreadable = 1050,
     StoreNotWritten = 1051,
     RecordTooLarge = 1052,
-    InvalidValue = 1053,  // a setting holds a line break
+    InvalidValue = 1053,   // a setting holds a line break
+    DamagedRecord = 1054,  // a record's length or line count is unreadable, or disagrees with its lines
 };
 
 // The text to show for a result; "Unknown error" for one that has none of its own.

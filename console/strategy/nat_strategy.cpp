@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <fmt/format.h>
+#include <fmt/printf.h>
 
 #include "console/shell/address_objects.h"
 #include "protocol/record_codec.h"
@@ -50,6 +51,31 @@ std::optional<uint8_t> NetworkNumber(const NatMainSettings& settings, uint32_t a
 }
 
 }  // namespace
+
+std::optional<std::string> CheckGlobalSpan(ObjectStore& store, ObjectId picked) {
+    if (const std::optional<CRange> range = LoadObject<CRange>(store, picked)) {
+        const auto [first, last] = range->GetAddressRange();
+        if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
+        return fmt::sprintf(
+            "The Start and the End Adresses of the object \" %s \" does not belong to same global network and "
+            "therefore cannot be a global object.",
+            range->GetName());
+    }
+    if (const std::optional<CNetWork> network = LoadObject<CNetWork>(store, picked)) {
+        if (!network->HasContiguousMask())
+            return fmt::sprintf(
+                "The mask of the network object \" %s \" leaves gaps between its addresses, and therefore it cannot "
+                "be a global object.",
+                network->GetName());
+        const auto [first, last] = network->GetAddressRange();
+        if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
+        return fmt::sprintf(
+            "The network object \" %s \" is wider than a global network, whose mask is 255.255.255.0, and therefore "
+            "cannot be a global object.",
+            network->GetName());
+    }
+    return std::nullopt;
+}
 
 CNATStrg::CNATStrg(ObjectStore& store)
     : StrategyBase(store, ObjectType::NatStrategy),
@@ -103,6 +129,10 @@ std::optional<NatFault> CNATStrg::CheckAssignments() const {
                 return NatFault{list, i, InvalidAssignment(list, i, "Local object missing.")};
             if (!FindAddresses(lines[i].global))
                 return NatFault{list, i, InvalidAssignment(list, i, "Global object missing.")};
+            // An object may have changed since it was picked, and Save checks it as the picker did.
+            if (list == NatList::OneAddress) continue;
+            if (const std::optional<std::string> fault = CheckGlobalSpan(Store(), lines[i].global.id))
+                return NatFault{list, i, InvalidAssignment(list, i, *fault)};
         }
     }
     return std::nullopt;
@@ -128,22 +158,12 @@ std::optional<Refusal> CNATStrg::AppendEntry(NatList list, size_t index, NatEntr
         return std::nullopt;
     }
 
+    // The objects' spans were checked with the assignments, so a network that the strategy does not know is one
+    // that an object has left for another since the save.
     const std::optional<uint8_t> network = NetworkNumber(settings_, global.first);
     if (!network)
         return InvalidAssignment(list, index,
                                  "The global object has moved to another network; save the strategy again.");
-    // Only the network of the first address is sent, so anything wider would translate into another.
-    if (!GlobalNetworkTable::InOneNetwork(global.first, global.last))
-        return InvalidAssignment(
-            list, index,
-            assignment.global.type == ObjectType::Range
-                ? "The global range does not lie within one network."
-                : "The global network is wider than a global network, whose mask is 255.255.255.0.");
-    // The driver lends every address from the first to the last, which must all be the network's.
-    if (assignment.global.type == ObjectType::Network)
-        if (const std::optional<CNetWork> object = LoadObject<CNetWork>(Store(), assignment.global.id);
-            object && !object->HasContiguousMask())
-            return InvalidAssignment(list, index, "The mask of the global network leaves gaps between its addresses.");
 
     if (list == NatList::Static) {
         entries.statics.push_back({local.first, LastOctet(global.first), *network});

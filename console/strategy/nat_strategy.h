@@ -39,6 +39,10 @@ struct NatAssignment {
     bool operator==(const NatAssignment&) const = default;
 };
 
+// Why the object cannot be the global object of a static or dynamic assignment: the driver knows it only as one /24
+// network and the last octets of its first and last address.
+std::optional<std::string> CheckGlobalSpan(ObjectStore& store, ObjectId global);
+
 struct NatFault {
     NatList list;
     size_t index;

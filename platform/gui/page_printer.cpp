@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextLayout>
@@ -131,6 +132,15 @@ void PagePrinter::Row(const QStringList& cells, int min_lines) {
 
 bool PagePrinter::Finish() {
     return painter_.isActive() && painter_.end() && ok_;
+}
+
+void PagePrinter::Cancel() {
+    auto* printer = dynamic_cast<QPrinter*>(&device_);
+    if (printer) printer->abort();
+    if (painter_.isActive()) painter_.end();
+    if (printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        QFile::remove(printer->outputFileName());
+    ok_ = false;
 }
 
 // What is too high even for an empty page stays where it is.

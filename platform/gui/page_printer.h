@@ -61,6 +61,8 @@ public:
 
     // Ends the job. False if the device could not be opened or written.
     bool Finish();
+    // Ends the job without delivering it: a printer is told to abort it, and the file it was writing is removed.
+    void Cancel();
 
 private:
     void Reserve(qreal height);

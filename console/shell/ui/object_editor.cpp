@@ -16,14 +16,17 @@ constexpr int kScreenMargin = 20;
 ObjectEditor::ObjectEditor(CBaseObject& object, const QString& title, QString help, QWidget* parent, Buttons buttons)
     : Dialog(title, std::move(help), parent, buttons), object_(object) {}
 
+// A stored name that the field could not hold, which only a hand-made store has, is shown whole and left open to
+// change: Save then asks for one that fits, and nothing is cut unasked.
 gui::TextField* ObjectEditor::AddNameField(gui::Form& form, const QString& label) {
-    name_ = form.Add(label, new gui::TextField(kMaxObjectName, object_.GetName()));
+    const std::string& name = object_.GetName();
+    name_ = form.Add(label, new gui::TextField(static_cast<int>(std::max(kMaxObjectName, name.size())), name));
     LockStoredName();
     return name_;
 }
 
 void ObjectEditor::LockStoredName() {
-    if (!name_ || !object_.IsStored()) return;
+    if (!name_ || !object_.IsStored() || object_.CheckName()) return;
     name_->setReadOnly(true);
     name_->setFocusPolicy(Qt::ClickFocus);
     name_->setStyleSheet("QLineEdit { background: palette(window); }");

@@ -3,16 +3,19 @@
 #include <fmt/format.h>
 
 #include "console/strategy/conversion/old_filter.h"
+#include "platform/text.h"
 
 namespace quorvane::console {
 
 template <typename Object>
 std::optional<Object> StoreConversion::Read(ObjectId id) {
-    // Loading removes an object whose record was cut off, and a conversion must lose nothing.
+    // Loading removes an object whose record was cut off, and a conversion must lose nothing: a record that is
+    // damaged in any way is left as it is.
     Bytes record;
     const RecordTag tag = GetObjectTypeRecord(store_.GetObjectType(id));
-    const bool is_cut_off = store_.ReadObjectRecord(id, tag, record) == Result::BadData;
-    std::optional<Object> object = is_cut_off ? std::nullopt : LoadObject<Object>(store_, id);
+    const Result read = store_.ReadObjectRecord(id, tag, record);
+    const bool is_damaged = read != Result::Ok && read != Result::NotFound;
+    std::optional<Object> object = is_damaged ? std::nullopt : LoadObject<Object>(store_, id);
     if (!object) failures_.push_back(fmt::format("\"{}\": Its stored data cannot be read.", store_.GetObjectName(id)));
     return object;
 }
@@ -45,14 +48,38 @@ void StoreConversion::ConvertStrategy(ObjectId id) {
     strategies_.push_back(*strategy);
 }
 
-// Version 2.0 allowed blanks in a strategy's name.
-Result StoreConversion::ReplaceFirstBlank(ObjectId strategy) {
-    std::string name = store_.GetObjectName(strategy);
-    const size_t blank = name.find(' ');
-    if (blank == std::string::npos) return Result::Ok;
-    name[blank] = '_';
-    const bool is_taken = store_.FindObjectByName(name, ObjectType::Filter) != kNoObject;
-    return is_taken ? Result::Ok : store_.SetObjectName(strategy, name);
+// Version 2.0 allowed blanks in a strategy's name, and its first blank becomes "_". Each takes its new name unless
+// another strategy has the same name once all are renamed, whatever the order of their ids; a name that would clash
+// is kept, and said.
+Result StoreConversion::ReplaceFirstBlanks() {
+    const std::vector<ObjectEntry> strategies = store_.ListObjects(ObjectType::Filter);
+    std::vector<std::string> names;
+    for (const ObjectEntry& strategy : strategies) {
+        std::string& name = names.emplace_back(strategy.name);
+        if (const size_t blank = name.find(' '); blank != std::string::npos) name[blank] = '_';
+    }
+    // A name kept for a clash may in turn be the new name of another.
+    for (bool kept_one = true; kept_one;) {
+        kept_one = false;
+        for (size_t one = 0; one < names.size(); ++one) {
+            if (names[one] == strategies[one].name) continue;
+            for (size_t other = 0; other < names.size(); ++other) {
+                if (other == one || !EqualIgnoringCase(names[other], names[one])) continue;
+                failures_.push_back(
+                    fmt::format("\"{}\": The name keeps its blank: \"{}\" is the name of another "
+                                "strategy.",
+                                strategies[one].name, names[one]));
+                names[one] = strategies[one].name;
+                kept_one = true;
+                break;
+            }
+        }
+    }
+    for (size_t one = 0; one < names.size(); ++one)
+        if (names[one] != strategies[one].name)
+            if (const Result result = store_.SetObjectName(strategies[one].id, names[one]); result != Result::Ok)
+                return result;
+    return Result::Ok;
 }
 
 Result StoreConversion::Commit() {
@@ -65,11 +92,7 @@ Result StoreConversion::Commit() {
             if (const Result result = strategy.SaveObjectData(); result != Result::Ok) return result;
         for (const ObjectId id : kept_)
             if (const Result result = store_.SetObjectVersion(id, version_); result != Result::Ok) return result;
-        if (version_ == kStoreVersion20) {
-            for (const ObjectEntry& strategy : store_.ListObjects(ObjectType::Filter))
-                if (const Result result = ReplaceFirstBlank(strategy.id); result != Result::Ok) return result;
-        }
-        return Result::Ok;
+        return version_ == kStoreVersion20 ? ReplaceFirstBlanks() : Result::Ok;
     });
 }
 

@@ -29,7 +29,7 @@ private:
     template <typename Object>
     std::optional<Object> Read(ObjectId id);
     void Keep(ObjectId id, const std::string& reason);
-    Result ReplaceFirstBlank(ObjectId strategy);
+    Result ReplaceFirstBlanks();
 
     ObjectStore& store_;
     const int version_ = store_.GetStoreVersion();

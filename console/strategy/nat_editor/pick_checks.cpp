@@ -18,32 +18,6 @@ std::optional<std::string> CheckStaticHost(const CNATStrg& strategy, NatSide sid
     return std::nullopt;
 }
 
-// The driver knows a global object only as one /24 network and the last octets of its first and last address.
-std::optional<std::string> CheckGlobalSpan(ObjectStore& store, ObjectId picked) {
-    if (const std::optional<CRange> range = LoadObject<CRange>(store, picked)) {
-        const auto [first, last] = range->GetAddressRange();
-        if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
-        return fmt::sprintf(
-            "The Start and the End Adresses of the object \" %s \" does not belong to same global network and "
-            "therefore cannot be a global object.",
-            range->GetName());
-    }
-    if (const std::optional<CNetWork> network = LoadObject<CNetWork>(store, picked)) {
-        if (!network->HasContiguousMask())
-            return fmt::sprintf(
-                "The mask of the network object \" %s \" leaves gaps between its addresses, and therefore it cannot "
-                "be a global object.",
-                network->GetName());
-        const auto [first, last] = network->GetAddressRange();
-        if (GlobalNetworkTable::InOneNetwork(first, last)) return std::nullopt;
-        return fmt::sprintf(
-            "The network object \" %s \" is wider than a global network, whose mask is 255.255.255.0, and therefore "
-            "cannot be a global object.",
-            network->GetName());
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> CheckGlobalNetwork(CNATStrg& strategy, const NatObject& replaced, const NatObject& picked) {
     // Counted afresh, since the picker also lets objects be changed and deleted.
     strategy.RebuildGlobalNetworks();

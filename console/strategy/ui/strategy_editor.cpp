@@ -1,5 +1,7 @@
 #include "console/strategy/ui/strategy_editor.h"
 
+#include <algorithm>
+
 #include <QScreen>
 #include <QValidator>
 #include <fmt/chrono.h>
@@ -29,7 +31,7 @@ private:
 
 void LimitStrategyName(gui::TextField& name) {
     if (name.isReadOnly()) return;
-    name.setMaxLength(StrategyBase::kMaxName);
+    name.setMaxLength(std::max<int>(StrategyBase::kMaxName, name.text().size()));  // a name it holds is kept whole
     name.setValidator(new UpperCaseValidator(name));
 }
 

@@ -46,6 +46,7 @@ public:
 
     int64_t Entries() const override { return listing_.Entries(); }
     bool Finish() override { return printer_.Finish(); }
+    void Cancel() override { printer_.Cancel(); }
 
 private:
     static void PrintPageTop(gui::PagePrinter& printer) {

@@ -17,6 +17,8 @@ public:
     virtual int64_t Entries() const = 0;
     // Ends the job, complete or not. False if the printer has failed.
     virtual bool Finish() = 0;
+    // Ends the job undelivered.
+    virtual void Cancel() = 0;
 };
 
 // Prints the header at once.

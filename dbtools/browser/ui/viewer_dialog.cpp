@@ -42,11 +42,19 @@ CDbViewerDlg::CDbViewerDlg(console::CODBCConnection& database, console::ObjectSt
 
 // The grids use the services, so they cannot wait for the base class to delete them.
 CDbViewerDlg::~CDbViewerDlg() {
+    if (printout_) printout_->Cancel();  // a listing cut short by the program's end is never sent as if whole
     delete grids_;
 }
 
+// Stop ends a listing early and prints what it has; closing the window asks, and cancels the listing instead.
 bool CDbViewerDlg::OnCancel() {
-    if (printout_) EndPrinting();
+    if (!printout_) return true;
+    if (!AskYesNo("The listing is still being printed. Stop printing and cancel the printout?")) return false;
+    if (!printout_) return true;  // it ended while the question was open, and was sent whole
+    idle_.stop();
+    std::exchange(printout_, nullptr)->Cancel();
+    ShowPrinting(false);
+    setWindowTitle(kViewerTitle);
     return true;
 }
 

@@ -52,6 +52,8 @@ TEST_F(Records, EachKindFillsTheCellsThatItHas) {
     const std::pair<LogRecord, const char*> logs[] = {
         {TelnetLog(LogId::AlertSent, AlertId::Spoofing), "Spoofing attempt.|192.168.1.5|mail|telnet"},
         {TelnetLog(LogId::AlertSent, AlertId::AuthenticationFailed), "Authentication has failed.|192.168.1.5||"},
+        {TelnetLog(LogId::AlertSent, AlertId::KeyExchangeFromStranger),
+         "Key exchange request from a stranger.|192.168.1.5||"},
         {TelnetLog(LogId::TempRuleLoaded), "Temporary rule has been installed|192.168.1.5|mail|telnet"},
         {TelnetLog(LogId::FwStrategyLoaded), "New firewall strategy \"anna\" has been installed|10.0.0.9||"},
         {TelnetLog(LogId::FwStrategyActivated), "Firewall strategy \"anna\" has been activated.|||"},

@@ -128,15 +128,27 @@ TEST_F(NatStrategyTest, AnObjectChangedSinceTheSaveStopsTheInstallation) {
     CNetWork widened = LoadObject<CNetWork>(store_, network.id).value();
     widened.SetNetwork(widened.GetAddress(), 0xFFFF0000);
     widened.SaveObjectData();
-    EXPECT_EQ(Stored().BuildEntries(entries).value().text,
-              "Invalid dynamic assignment in line 1.  The global network is wider than a global network, whose mask "
-              "is 255.255.255.0.");
+    const std::string wider =
+        "Invalid dynamic assignment in line 1.  The network object \" NET \" is wider than a global network, whose "
+        "mask is 255.255.255.0, and therefore cannot be a global object.";
+    EXPECT_EQ(Stored().BuildEntries(entries).value().text, wider);
+    // Save refuses it as the picker does, and says why.
+    CNATStrg resaved = Stored();
+    EXPECT_EQ(resaved.ApplyChanges(), Result::IncompleteRule);
+    EXPECT_THAT(messages_.Take(), ElementsAre(wider));
+    // Also where the widened network's first address lies in another /24 than the one saved.
+    widened.SetNetwork(Ipv4(192, 0, 7, 128), 0xFFFFFF80);
+    widened.SaveObjectData();
+    ASSERT_EQ(Stored().ApplyChanges(), Result::Ok);
+    widened.SetNetwork(Ipv4(192, 0, 0, 0), 0xFFFF0000);
+    widened.SaveObjectData();
+    EXPECT_EQ(Stored().BuildEntries(entries).value().text, wider);
     // One whose mask leaves gaps would lend addresses that are not its own.
     widened.SetNetwork(widened.GetAddress(), 0xFFFFFF01);
     widened.SaveObjectData();
-    EXPECT_EQ(
-        Stored().BuildEntries(entries).value().text,
-        "Invalid dynamic assignment in line 1.  The mask of the global network leaves gaps between its addresses.");
+    EXPECT_EQ(Stored().BuildEntries(entries).value().text,
+              "Invalid dynamic assignment in line 1.  The mask of the network object \" NET \" leaves gaps between its "
+              "addresses, and therefore it cannot be a global object.");
 
     store_.RemoveObject(local_.id);
     EXPECT_THAT(Stored().BuildEntries(entries).value().text, HasSubstr("Local object missing."));

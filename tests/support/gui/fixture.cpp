@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPdfWriter>
 #include <QPointer>
+#include <QPrinter>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
@@ -132,9 +132,13 @@ QWidget* WindowTitled(const QString& title) {
 
 PdfPrinter::PdfPrinter() : file_((dir_ / "printed.pdf").c_str()) {
     gui::SetPrinterChooser([this] {
-        auto writer = std::make_unique<QPdfWriter>(file_);
-        writer->setPageMargins(QMarginsF() + kPaperMarginMm, QPageLayout::Millimeter);
-        return writer;
+        // As the print dialog's "Print to File (PDF)" gives it.
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(file_);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageMargins(QMarginsF() + kPaperMarginMm, QPageLayout::Millimeter);
+        return printer;
     });
 }
 

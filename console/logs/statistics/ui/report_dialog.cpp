@@ -1,6 +1,7 @@
 #include "console/logs/statistics/ui/report_dialog.h"
 
 #include <QGuiApplication>
+#include <fmt/format.h>
 
 #include "console/logs/statistics/ui/criteria_dialog.h"
 #include "platform/messages/message_box.h"
@@ -30,6 +31,11 @@ CConnectionsReportDlg::CConnectionsReportDlg(ConsoleDatabases& databases, Report
     connect(&print_turns_, &QTimer::timeout, this, &CConnectionsReportDlg::PrintSomeRows);
     OpenQuery();
     resize(sizeHint());
+}
+
+// Whatever ends the window, the console's own end included, leaves no half printout behind.
+CConnectionsReportDlg::~CConnectionsReportDlg() {
+    if (printout_) printout_->Cancel();
 }
 
 void CConnectionsReportDlg::OpenQuery() {
@@ -69,6 +75,20 @@ void CConnectionsReportDlg::PrintSomeRows() {
     printout_.reset();
     ShowState();
     if (!whole) ShowError("The report could not be printed in full.");
+}
+
+bool CConnectionsReportDlg::OnCancel() {
+    if (!printout_) return true;
+    if (!AskYesNo(fmt::format("The report is still being printed ({} of {} items). Stop printing and cancel the "
+                              "printout?",
+                              printout_->RowsPrinted(), printout_->MatchedCount())))
+        return false;
+    if (!printout_) return true;  // it ended while the question was open, and was sent whole
+    print_turns_.stop();
+    printout_->Cancel();
+    printout_.reset();
+    ShowState();
+    return true;
 }
 
 void CConnectionsReportDlg::ShowState() {

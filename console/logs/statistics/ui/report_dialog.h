@@ -10,15 +10,18 @@
 
 namespace quorvane::console {
 
-// A report in a window of its own, beside which the console stays usable. Closing it ends a printout early.
+// A report in a window of its own, beside which the console stays usable. Closing it while it prints asks whether to
+// stop, and a stopped printout is cancelled, never delivered as if whole.
 class CConnectionsReportDlg : public gui::Dialog {
 public:
     CConnectionsReportDlg(ConsoleDatabases& databases, ReportCriteria criteria);
+    ~CConnectionsReportDlg() override;
 
     // Runs the report again, and shows it from its first row.
     void OpenQuery();
 
 private:
+    bool OnCancel() override;
     void ChangeCriteria();
     void Print();
     void PrintSomeRows();

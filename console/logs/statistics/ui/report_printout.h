@@ -15,8 +15,11 @@ public:
     // False when there is none left, or none can be read.
     bool PrintNextRow();
     int64_t RowsPrinted() const { return printed_; }
+    int64_t MatchedCount() const { return cursor_.MatchedCount().value_or(0); }
     // Ends the job. False if a row is missing from it or the device failed.
     [[nodiscard]] bool Finish();
+    // Ends the job undelivered.
+    void Cancel() { printer_.Cancel(); }
 
 private:
     std::unique_ptr<QPagedPaintDevice> device_;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <vector>
+#include <list>
+#include <memory>
+
+#include <QSocketNotifier>
 
 #include "platform/process.h"
 
@@ -21,9 +24,15 @@ public:
     void ShowHistory(const char* browser_switch);
 
 private:
+    // Each is reaped as soon as it ends, so that a closed browser leaves no defunct process behind.
+    struct Child {
+        Process process;
+        std::unique_ptr<QSocketNotifier> ended;
+    };
+
     std::filesystem::path program_;
     bool started_ = false;
-    std::vector<Process> children_;
+    std::shared_ptr<std::list<Child>> children_ = std::make_shared<std::list<Child>>();
 };
 
 }  // namespace quorvane::console

@@ -28,7 +28,7 @@ constexpr int kIconWidth = 7;
 
 decltype(TableLooks::columns) Columns(const gui::GridColumn& first, const gui::GridColumn& second,
                                       const char* message) {
-    return {first,           second,      {message, 36}, {"Source", 15}, {"Destination", 15},
+    return {first,           second,      {message, 44}, {"Source", 15}, {"Destination", 15},
             {"Service", 14}, {"Time", 9}, {"Date", 15}};
 }
 

@@ -49,7 +49,9 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     if (row == nullptr) return {};
     const GridCell& cell = row->cells.at(index.column());
     if (role == Qt::DisplayRole) return gui::ToQString(cell.text);
-    if (cell.icon == RecordIcon::None) return {};
+    // A text that its column cuts short is shown whole when the pointer rests on it.
+    if (cell.icon == RecordIcon::None)
+        return role == Qt::ToolTipRole && !cell.text.empty() ? gui::ToQString(cell.text) : QVariant();
     if (role == Qt::DecorationRole) return gui::Icon(IconName(cell.icon));
     if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) return IconMeaning(cell.icon);
     return {};

@@ -446,14 +446,17 @@ TEST_F(AgentWindowTest, AnInstalledNatStrategyTranslates) {
     EXPECT_TRUE(PollUntil([&] { return TextOf(Window(), "NAT Strategy").contains(QRegularExpression("^NAT1 \\d")); }));
     EXPECT_EQ(RunAgentCommand("Reset NAT Counters", {}, "NAT"), "Succeded");
 
-    // A global network wider than /24, which the editor would not have taken, is refused before anything is sent.
+    // A global network widened beyond /24 after the save, which Save would not take, is refused before anything is
+    // sent.
+    const ObjectId sixteen = AddNetwork(Store(), "sixteen", Ipv4(192, 168, 0, 0), 0xFFFFFF00);
     CNATStrg wide(Store());
-    wide.GetAssignments(NatList::Dynamic) = {
-        {{lan_, ObjectType::Network},
-         {AddNetwork(Store(), "sixteen", Ipv4(192, 168, 0, 0), 0xFFFF0000), ObjectType::Network}}};
+    wide.GetAssignments(NatList::Dynamic) = {{{lan_, ObjectType::Network}, {sixteen, ObjectType::Network}}};
     AddObject(wide, "WIDE");
+    CNetWork widened = LoadObject<CNetWork>(Store(), sixteen).value();
+    widened.SetNetwork(Ipv4(192, 168, 0, 0), 0xFFFF0000);
+    ASSERT_EQ(widened.SaveObjectData(), Result::Ok);
     EXPECT_NE(RunAgentCommand("Install NAT Strategy", "WIDE", "NAT"), "Succeded");
-    EXPECT_THAT(reason_, HasSubstr("The global network is wider than a global network, whose mask is 255.255.255.0."));
+    EXPECT_THAT(reason_, HasSubstr("is wider than a global network, whose mask is 255.255.255.0"));
     ASSERT_TRUE(TcpEchoes(site_.inside, kWeb));
     EXPECT_EQ(web_.Peers().back().address, kGlobal);
 

@@ -1,4 +1,7 @@
+#include <unistd.h>
+
 #include <fstream>
+#include <sstream>
 
 #include "console/logs/database/console_databases.h"
 #include "console/logs/ui/record_windows.h"
@@ -158,6 +161,22 @@ TEST_F(Grids, AFailingDatabaseGivesOneMessageAndTheAlertsAreStillShown) {
     EXPECT_THAT(messages_.Take(), ElementsAre(kNoSuchRecord));
 }
 
+// The children of this process that have ended and were never waited for.
+int DefunctChildren() {
+    int defunct = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (state == 'Z' && parent == getpid()) ++defunct;
+    }
+    return defunct;
+}
+
 TEST_F(Grids, HistoryStartsABrowserOrRaisesTheOpenOne) {
     const test::ScratchDir dir;
     std::ofstream(dir / "browser") << "#!/bin/sh\necho \"$@\" >> \"$0.calls\"\n";
@@ -178,6 +197,8 @@ TEST_F(Grids, HistoryStartsABrowserOrRaisesTheOpenOne) {
     }
     Click(logs_, "History");
     EXPECT_TRUE(await_calls("-a\n-l\n"));
+    // A browser that has ended is reaped at once, not at the next History.
+    EXPECT_TRUE(test::WaitFor([] { return DefunctChildren() == 0; }));
 }
 
 }  // namespace

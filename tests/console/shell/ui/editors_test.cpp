@@ -8,6 +8,7 @@
 #include "console/shell/ui/service_editors.h"
 #include "console/shell/ui/user_editor.h"
 #include "platform/address.h"
+#include "platform/gui/text.h"
 #include "tests/support/gui/fixture.h"
 #include "tests/support/objects/stored_objects.h"
 
@@ -144,6 +145,27 @@ TEST_F(EditorTest, HostWithTrafficControl) {
     EXPECT_EQ(TextOf(again, "Suspension minutes"), "15");
     Click(again, "Pass with alert");
     EXPECT_EQ(Accept(again, stored).GetTrafficControl().actions, TrafficControl::kPass | TrafficControl::kAlert);
+}
+
+// A hand-made store may hold a name longer than the field: it is shown whole, and Save asks for a shorter one.
+TEST_F(EditorTest, ANameTooLongForItsFieldIsShownWholeAndNeverCutUnasked) {
+    const ObjectId id = AddHost(store_, "web", Ipv4(10, 0, 0, 80));
+    const std::string long_name = "ABCDEFGHIJKLMNOPQRS\xC3\xA9xy";  // 23 bytes
+    store_.SetSetting(MakeObjectSectionName(ObjectType::Host, id), "ObjectName", long_name);
+    ASSERT_EQ(store_.OpenObjectStore(), Result::Ok);
+    const std::string before = StoreText(store_);
+    CHost host = LoadObject<CHost>(store_, id).value();
+    EXPECT_EQ(host.GetName(), long_name);
+
+    HostEditor editor(host, nullptr);
+    Show(editor);
+    EXPECT_EQ(TextOf(editor, "Name"), gui::ToQString(long_name));
+    ExpectRefusal(editor, "The name \"" + long_name + "\" is longer than 20 characters. Choose a shorter name.",
+                  "Name");
+    EXPECT_EQ(StoreText(store_), before);
+
+    Type(editor, "Name", "ABCDEFGHIJKLMNOPQRST");
+    EXPECT_EQ(Accept(editor, host).GetName(), "ABCDEFGHIJKLMNOPQRST");
 }
 
 TEST_F(EditorTest, AHostKeepsItsLookedUpNameUntilTheAddressChanges) {

@@ -1,5 +1,9 @@
 #include <QAbstractItemView>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include "console/shell/record_lines.h"
+#include "console/shell/ui/object_editor.h"
 #include "console/strategy/conversion/store_conversion.h"
 #include "console/strategy/conversion/ui/convert_dialog.h"
 #include "console/strategy/filter.h"
@@ -145,9 +149,16 @@ TEST_F(ConversionTest, Version20HasShorterRulesAndBlanksInItsNames) {
     AddOld("A B C", OldRecord(20).Rule(1, 2, 3, "note").Rule(4, 5, 6).Take());
     const ObjectId blank = AddOld("D E", OldRecord(20).Take());
     AddOld("D_E", OldRecord(20).Take());
+    // Each is free once both are renamed, whichever comes first.
+    const ObjectId first = AddOld("two blanks here", OldRecord(20).Take());
+    const ObjectId second = AddOld("two_blanks here", OldRecord(20).Take());
     SetVersion("2.0");
 
     ConvertOlderStore(store_, nullptr);
+    EXPECT_THAT(messages_.Take(),
+                ElementsAre(HasSubstr("\"D E\": The name keeps its blank: \"D_E\" is the name of another strategy.")));
+    EXPECT_EQ(store_.GetObjectName(first), "two_blanks here");
+    EXPECT_EQ(store_.GetObjectName(second), "two_blanks_here");
 
     const std::vector<FilterRule> rules = Named(store_, "A_B C").Rules();
     ASSERT_EQ(rules.size(), 2u);
@@ -234,6 +245,63 @@ TEST_F(ConversionTest, ObjectsWhoseLinesWereCutOffOutliveTheConversionAndLaterLo
     }
 }
 
+// A record whose lines are all there but whose length or line count is damaged is no missing record: a strategy read
+// as one would come back empty, and its lines would go at its next save.
+class DamagedDescription : public ConversionTest, public testing::WithParamInterface<int> {
+protected:
+    // The entries of an object's section as they are in the file, its form's mark aside.
+    std::vector<std::string> SectionInFile(ObjectId id) {
+        std::vector<std::string> entries;
+        for (const IniFile::Entry& entry :
+             IniFile::Load(store_.Path())->Entries(MakeObjectSectionName(ObjectType::Filter, id)))
+            if (entry.key != "Version") entries.push_back(entry.key + "=" + entry.value);
+        return entries;
+    }
+};
+
+TEST_P(DamagedDescription, IsKeptAsItIsAndReportedByNameAtConversionAndAtEveryLoad) {
+    const int version = GetParam();  // 0: a store of the current form
+    const struct {
+        std::string key;
+        std::string value;
+    } kDamages[] = {{"BufferLenFDesc0", "-5"}, {"BufferLenFDesc0", "0"},   {"BufferLenFDesc0", "1x"},
+                    {"BufferLenFDesc0", "20"}, {"DataStrNumbFDesc0", "0"}, {"DataStrNumbFDesc0", "-1"},
+                    {"DataStrNumbFDesc0", ""}, {"DataStrNumbFDesc0", "93"}};
+    for (const auto& damage : kDamages) {
+        SCOPED_TRACE(damage.key + "=" + damage.value);
+        ASSERT_TRUE(RemoveFile(store_.Path()));
+        ASSERT_EQ(store_.OpenObjectStore(), Result::Ok);
+        OldRecord big(version == 0 ? 21 : version);
+        for (int i = 0; i < 50; ++i) big.Rule(1, 2, 3, "comment");
+        const ObjectId big_id = AddOld("BIG", big.Take());
+        AddOld("SMALL", OldRecord(version == 0 ? 21 : version).Rule(1, 2, 3).Take());
+        if (version == 0) {
+            SetVersion("2.1");
+            ConvertOlderStore(store_, nullptr);  // both in the current form
+            ASSERT_TRUE(messages_.Empty());
+        } else {
+            SetVersion(version == 20 ? "2.0" : "2.1");
+        }
+        store_.SetSetting(MakeObjectSectionName(ObjectType::Filter, big_id), damage.key, damage.value);
+        const std::vector<std::string> damaged = SectionInFile(big_id);
+
+        ConvertOlderStore(store_, nullptr);
+        if (version != 0) {
+            EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\"BIG\": Its stored data cannot be read.")));
+            EXPECT_EQ(store_.GetObjectVersion(big_id), version);
+        }
+        for (int load = 0; load < 2; ++load) {
+            CFilter strategy(store_);
+            EXPECT_FALSE(LoadForEditing(strategy, big_id));
+            EXPECT_THAT(messages_.Take(), ElementsAre("The stored data of object \"BIG\" cannot be read."));
+        }
+        EXPECT_EQ(SectionInFile(big_id), damaged);
+        EXPECT_EQ(Named(store_, "SMALL").Rules().size(), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, DamagedDescription, testing::Values(0, 20, 21));
+
 // A kill at any moment finds the file as it was before the conversion or as it is after it: nothing is written until
 // the one replacement of the whole file, and a store opened afresh from either reads every strategy in its form.
 TEST_F(ConversionTest, TheFileIsWrittenOnlyOnceAndWholeAtTheEnd) {
@@ -303,6 +371,39 @@ TEST_F(ConversionTest, AStrategyTooLargeToConvertOpensAndIsConvertedOnceItFits) 
     EXPECT_EQ(converted.Rules().size(), 700u - kCut);
     EXPECT_EQ(converted.Rules().front().comment, "comment");
     EXPECT_EQ(converted.Rules().front().access_minutes, 45u);
+}
+
+// Past the largest record that the store writes, an older one is still read whole, and never saved in part.
+TEST_F(ConversionTest, AnOlderRecordLongerThanTheStoreWritesIsReadWhole) {
+    OldRecord record(21);
+    for (ObjectId rule = 1; rule <= 1900; ++rule) record.Rule(1, 2, rule);
+    const Bytes huge = record.Take();
+    ASSERT_GT(huge.size(), kMaxRecordSize);
+    const ObjectId id = AddOld("HUGE", Bytes(huge.begin(), huge.begin() + 20));
+    const std::string section = MakeObjectSectionName(ObjectType::Filter, id);
+    store_.Change([&] {  // the lines as version 2.1 wrote them, in one write of the file
+        store_.SetSetting(section, "BufferLenFDesc0", std::to_string(huge.size()));
+        store_.SetSetting(section, "DataStrNumbFDesc0", std::to_string((huge.size() + 19) / 20));
+        for (size_t line = 0; line * 20 < huge.size(); ++line) {
+            std::vector<unsigned> values(20);
+            std::copy_n(huge.begin() + line * 20, std::min<size_t>(20, huge.size() - line * 20), values.begin());
+            store_.SetSetting(section, "DataFDesc0" + std::to_string(line), fmt::to_string(fmt::join(values, ",")));
+        }
+        return Result::Ok;
+    });
+    SetVersion("2.1");
+
+    ConvertOlderStore(store_, nullptr);
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\"HUGE\": The object is too large to be stored")));
+    EXPECT_EQ(RecordOf(id), huge);
+
+    CFilter strategy = Named(store_, "HUGE");
+    ASSERT_EQ(strategy.Rules().size(), 1900u);
+    EXPECT_EQ(strategy.Rules().back().service.object, 1900);
+    EXPECT_EQ(strategy.SaveObjectData(), Result::RecordTooLarge);
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("too large")));
+    EXPECT_EQ(RecordOf(id), huge);
+    EXPECT_EQ(store_.GetObjectVersion(id), 21);
 }
 
 TEST_F(ConversionTest, AStoreThatCannotBeWrittenIsConvertedAtTheNextStart) {

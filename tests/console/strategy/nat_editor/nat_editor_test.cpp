@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "console/shell/address_objects.h"
 #include "console/strategy/nat_editor/nat_list_dialog.h"
 #include "platform/address.h"
 #include "tests/support/gui/fixture.h"
@@ -137,6 +138,33 @@ TEST_F(NatEditorTest, ARefusedSaveShowsWhereTheFaultIs) {
     EXPECT_EQ(grid.currentIndex().row(), 1);
     Click(editor_, "OK");
     EXPECT_EQ(Stored().GetAssignments(NatList::Static).size(), 3u);
+}
+
+// A global network that was widened after the save is refused by the next Save, which says what is wrong.
+TEST_F(NatEditorTest, SaveChecksTheGlobalNetworkAsThePickerDoes) {
+    const ObjectId id = AddNetwork(store_, "Pool", Ipv4(192, 0, 9, 128), 0xFFFFFF80);
+    QAbstractItemView& grid = TurnToPage(editor_, "Dynamic assignments");
+    Assign(grid, 0, "L1", "G1");
+    Assign(grid, 1, "L2", "Pool");
+    Click(editor_, "Save");
+    ASSERT_TRUE(messages_.Empty());
+    const Bytes saved = [&] {
+        Bytes record;
+        store_.ReadObjectRecord(Stored().GetId(), RecordTag::NatStrategy, record);
+        return record;
+    }();
+
+    CNetWork pool = LoadObject<CNetWork>(store_, id).value();
+    pool.SetNetwork(Ipv4(192, 0, 0, 0), 0xFFFF0000);
+    ASSERT_EQ(pool.SaveObjectData(), Result::Ok);
+    Click(editor_, "Save");
+    EXPECT_THAT(messages_.Take(),
+                ElementsAre("Invalid dynamic assignment in line 2.  The network object \" Pool \" is wider than a "
+                            "global network, whose mask is 255.255.255.0, and therefore cannot be a global object."));
+    EXPECT_EQ(grid.currentIndex().row(), 1);
+    Bytes record;
+    store_.ReadObjectRecord(Stored().GetId(), RecordTag::NatStrategy, record);
+    EXPECT_EQ(record, saved);
 }
 
 TEST_F(NatEditorTest, ANewObjectDoesNotTakeThePlaceOfADeletedOne) {

@@ -199,6 +199,24 @@ TEST_F(Viewer, ShowsLogsCompletesHostNamesAndStopsPrinting) {
     EXPECT_EQ(Held(), "none");
 }
 
+// Stop prints what the listing has so far; closing the window asks, and leaves no printout that looks whole.
+TEST_F(Viewer, ClosingMidPrintAsksAndCancelsTheListing) {
+    Store55Alerts();
+    CDbViewerDlg& viewer = Open();
+    const test::PdfPrinter printer;
+    Click(viewer, "Print");
+    messages_.WillAnswer(Answer::No);
+    viewer.close();
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("Stop printing and cancel the printout?")));
+    EXPECT_TRUE(viewer.isVisible());
+
+    messages_.WillAnswer(Answer::Yes);
+    viewer.close();
+    EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("Stop printing")));
+    EXPECT_FALSE(viewer.isVisible());
+    EXPECT_TRUE(printer.Pages().isEmpty());
+}
+
 TEST_F(Viewer, TheProgramRunsWithoutADatabaseAndCanBeRaised) {
     odbc::RemoveDataSource(console::kLogDatabaseSchema.data_source);
     test::Job browser = host_.Start(test::BinDir() / "ZelDb32", {"-l"});

@@ -1,5 +1,7 @@
 // The Statistics menu of a running console.
 
+#include <QPointer>
+
 #include "console/logs/statistics/backup_record.h"
 #include "console/logs/statistics/ui/criteria_dialog.h"
 #include "protocol/ip.h"
@@ -168,6 +170,25 @@ TEST_F(Statistics, APrintoutThatLosesItsRowsSaysSo) {
     Database().Run({"DELETE FROM hostdet"}, console::OnError::Show);
     ASSERT_TRUE(WaitFor([&] { return !messages_.Empty(); }));
     EXPECT_THAT(messages_.Take(), ElementsAre("The report could not be printed in full."));
+}
+
+// Closing the window mid-print asks first, and a stopped printout is cancelled rather than sent as if whole.
+TEST_F(Statistics, ClosingAReportMidPrintAsksAndAStoppedPrintoutIsCancelled) {
+    StoreWebConnections(Database(), 2000);
+    const QPointer report = &ReportOfAll("Detailed connections report");
+    const PdfPrinter printer;
+    Find<QPushButton>(*report, "Print").click();
+    messages_.WillAnswer(Answer::No);
+    report->close();
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::HasSubstr("Stop printing and cancel the printout?")));
+    ASSERT_TRUE(report && report->isVisible());
+    EXPECT_TRUE(report->windowTitle().startsWith("Printing..."));
+
+    messages_.WillAnswer(Answer::Yes);
+    report->close();
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::HasSubstr("Stop printing")));
+    EXPECT_TRUE(WaitFor([&] { return !report; }));
+    EXPECT_TRUE(printer.Pages().isEmpty());
 }
 
 TEST_F(Statistics, ABackupSucceedsUnderAnOpenReport) {
