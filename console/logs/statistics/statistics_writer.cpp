@@ -81,7 +81,8 @@ bool StatisticsWriter::StoreHostSession(const DaySummary& summary) const {
     if (const std::optional<odbc::Row> row = TakenRow(HostSession::kTable, ValuesOf(session))) {
         const HostSession taken = ReadHostSession(*row);
         const auto bytes = [](const HostSession& s) { return uint64_t{s.sent} + s.received; };
-        if (!IsLater(session.end, bytes(session), taken.end, bytes(taken))) return true;
+        const DateTime end{.hour = session.end.hour, .minute = session.end.minute, .second = session.end.second};
+        if (!IsLater(end, bytes(session), taken.end, bytes(taken))) return true;
         session.sent = Since(session.sent, taken.sent);
         session.received = Since(session.received, taken.received);
         session.connection_seconds = Since(session.connection_seconds, taken.connection_seconds);

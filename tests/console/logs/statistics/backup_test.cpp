@@ -133,7 +133,7 @@ TEST_F(Backup, WhatABackupTookIsNotCollectedAgain) {
                               .last_activity = {1997, 5, 3, 11, minute, 0}};
     };
     const auto day = [](uint32_t sent, uint16_t minute) {
-        return DaySummary{1, {.day = {1997, 5, 3, 11}, .last_frame = {0, 0, 0, 11, minute}, .sent = sent}};
+        return DaySummary{1, {.day = {1997, 5, 3, 11}, .last_frame = {1997, 5, 3, 11, minute}, .sent = sent}};
     };
     const auto collect = [&](uint32_t open_sent, uint16_t minute) {
         ASSERT_TRUE(

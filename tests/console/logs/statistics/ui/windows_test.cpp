@@ -231,6 +231,42 @@ TEST_F(Statistics, ABackupSucceedsUnderAnOpenReport) {
     EXPECT_EQ(saved.Execute({"SELECT COUNT(*) FROM hostdet"}).Number(), 500);
 }
 
+// The Manager brings the tables of an earlier release up to date when it starts, or says why it cannot.
+TEST_F(Statistics, TablesOfAnEarlierReleaseAreBroughtUpToDateAtStart) {
+    const auto older_table = [](const char* extra) {
+        odbc::Connection older;
+        ASSERT_FALSE(older.Open("Statistics database"));
+        const std::string row = "'gateway', 1, 2, 6, 1025, 80, 7, 7, 1999, 1, 2, 17, 5, 9, 1999, 1, 2, 17, 6, 0";
+        for (const std::string& step :
+             {std::string("DROP TABLE hostdet"),
+              "CREATE TABLE hostdet (AGENTNAME VARCHAR(20), SRCIP INTEGER, DESTIP INTEGER, PROTOCOL SMALLINT, "
+              "SRCPORT SMALLINT, DESTPORT SMALLINT, BYTESSENT INTEGER, BYTESRECV INTEGER, EST_YEAR SMALLINT, "
+              "EST_MON SMALLINT, EST_DAY SMALLINT, EST_HOUR SMALLINT, EST_MIN SMALLINT, EST_SEC SMALLINT, "
+              "L_YAER SMALLINT, L_MON SMALLINT, L_DAY SMALLINT, L_HOUR SMALLINT, L_MIN SMALLINT, L_SEC SMALLINT" +
+                  std::string(extra) + ")",
+              "INSERT INTO hostdet (AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, BYTESSENT, BYTESRECV, "
+              "EST_YEAR, EST_MON, EST_DAY, EST_HOUR, EST_MIN, EST_SEC, L_YAER, L_MON, L_DAY, L_HOUR, L_MIN, L_SEC) "
+              "VALUES (" +
+                  row + ")",
+              "INSERT INTO hostdet (AGENTNAME, SRCIP, DESTIP, PROTOCOL, SRCPORT, DESTPORT, BYTESSENT, BYTESRECV, "
+              "EST_YEAR, EST_MON, EST_DAY, EST_HOUR, EST_MIN, EST_SEC, L_YAER, L_MON, L_DAY, L_HOUR, L_MIN, L_SEC) "
+              "VALUES (" +
+                  row + ")"})
+            ASSERT_TRUE(older.Execute({step}).Ok()) << step;
+    };
+    DropConsole();
+    older_table("");
+    StartConsole();
+    EXPECT_EQ(Database().Run({"SELECT COUNT(*) FROM hostdet"}, console::OnError::Show).Number(), 1);
+    EXPECT_EQ(Database().Run({"SELECT AGENTPORTS FROM hostdet"}, console::OnError::Show).Number(), 1025 * 65536 + 80);
+
+    DropConsole();
+    older_table(", NOTES VARCHAR(10)");
+    StartConsole();
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::HasSubstr("hostdet could not be brought up to date")));
+    EXPECT_EQ(Database().Run({"SELECT COUNT(*) FROM hostdet"}, console::OnError::Silent).Number(), 2);
+}
+
 TEST_F(Statistics, SettingsAreShownInLargerUnitsThanTheyAreKeptIn) {
     Frame().Settings().Set({.statistics_enabled = false, .statistics_receive_minutes = 90});
     RunCommand("Settings", [&](QDialog& dialog) {
