@@ -1,6 +1,8 @@
 // The installation script, the service and the demo, as an administrator runs them.
 
 #include <csignal>
+#include <map>
+#include <set>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -28,6 +30,23 @@ using testing::HasSubstr;
 
 std::string Script(std::string_view name, std::string_view arguments) {
     return fmt::format("{}/{} {} --from {}", Quoted(QUORVANE_SCRIPTS), name, arguments, Quoted(BinDir().string()));
+}
+
+// Every file below the folder with its contents, and a link with what it names; but the logs, which a running
+// gateway goes on writing.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder); entry != decltype(entry)(); ++entry) {
+        const std::string name = entry->path().lexically_relative(folder);
+        if (entry->is_symlink()) {
+            files[name] = "-> " + std::filesystem::read_symlink(entry->path()).string();
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file() && !name.starts_with("run/") && !name.ends_with(".log") &&
+                   !name.ends_with(".log.old")) {
+            files[name] = AsText(ReadFile(entry->path()).value_or(Bytes()));
+        }
+    }
+    return files;
 }
 
 class Installation : public testing::Test, protected Site {
@@ -254,17 +273,51 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
     }
     EXPECT_THAT(report, testing::Not(HasSubstr(DefaultKey())));
 
-    std::filesystem::create_directory(root / "program/kept");
     gateway.SetEnv("DISPLAY", "");
     gateway.SetEnv("WAYLAND_DISPLAY", "");
     EXPECT_EQ(Run("remove", "").status, 1) << "there is nobody to ask";
+
+    // A registry that names another folder, even one that holds the programs, is refused before any step.
+    namespace fs = std::filesystem;
+    const fs::path program = root / "program";
+    const fs::path alice = scratch / "alice";
+    fs::create_directories(alice / "hard links");
+    fs::create_directory_symlink(scratch.Path(), scratch / "through a link");
+    for (const char* name : {"Vek", "quorvane-services", "setup.so"}) {
+        fs::copy_file(program / name, alice / name);
+        fs::create_hard_link(program / name, alice / "hard links" / name);
+    }
+    for (const char* name : {"report.odt", "hard links/letter.txt"}) ASSERT_TRUE(ReplaceFile(alice / name, {}));
+    const pid_t agent = ProcessOf("Vek");
+    const auto machine = [&] { return std::pair(FilesIn(root), FilesIn(alice)); };
+    const auto as_it_was = machine();
+    for (const fs::path& folder : {alice, alice / "hard links", scratch / "through a link/alice"}) {
+        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, folder.string()));
+        const Outcome refused = Run("remove", "NoRemoveConfirmation");
+        EXPECT_EQ(refused.status, 1) << folder;
+        EXPECT_THAT(refused.output, HasSubstr("Nothing was removed.")) << folder;
+        EXPECT_THAT(refused.output, testing::Not(HasSubstr("Deleting"))) << folder;
+        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, program.string()));
+        EXPECT_EQ(machine(), as_it_was) << folder;
+        EXPECT_EQ(ProcessOf("Vek"), agent) << folder;
+    }
+
+    // The administrator's own files in the program folder stay, and links of the installation's names go alone.
+    fs::create_directory(program / "kept");
+    for (const char* name : {"index.html", "report.odt"}) ASSERT_TRUE(ReplaceFile(program / name, {}));
+    fs::create_hard_link(alice / "report.odt", program / "letter.txt");
+    fs::create_symlink(alice / "report.odt", program / "Filter.f$i");
+    fs::create_directory_symlink(alice, program / "Documents");
     const Outcome removal = Run("remove", "NoRemoveConfirmation");
     EXPECT_TRUE(removal);
     EXPECT_THAT(removal.output, testing::MatchesRegex("(.*\\.\\.\\. Completed\n){5}.* has been removed.\n"));
     EXPECT_EQ(network(), before);
     EXPECT_TRUE(Pings(outside, kInside));
     EXPECT_EQ(ProcessOf("Vek") + ProcessOf("MORVI"), 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "program"), {}), 1);
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(program)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"Documents", "index.html", "kept", "letter.txt", "report.odt"}));
+    EXPECT_EQ(FilesIn(alice), as_it_was.second);
     EXPECT_THAT(ServicesKey().SubKeys(), testing::Each(testing::Not(HasSubstr("Quorvane"))));
     EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
 }
@@ -316,8 +369,8 @@ TEST(Uninstaller, TakesNoFileFromAFolderWithoutAnInstallation) {
 
         const Host host;
         const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
-        EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n")) << folder;
-        EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n")) << folder;
+        EXPECT_THAT(outcome.output, HasSubstr("Nothing was removed.\nremoval: 1\n")) << folder;
+        EXPECT_THAT(outcome.output, testing::Not(HasSubstr("Deleting"))) << folder;
         EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:"))) << folder;
         EXPECT_THAT(outcome.output, HasSubstr("/canary\n")) << folder;
     }
