@@ -100,6 +100,9 @@ void FirewallFacility::MinutePass() {
     if (IsDue(minutes_running_, kMinutesBetweenConfigurationSaves)) {
         PrintDebug(Facility::Firewall, "Save Configuration.");
         SaveConfiguration();
+    } else if (firewall_.configuration.SaveFailed()) {
+        // A block that could not be saved, or whose end could not, would be wrong after a crash.
+        SaveConfiguration();
     }
     for (const UserGrant& grant : firewall_.temp_rules.AgeTempRules()) firewall_.hooks.user_rule_ending(grant);
     firewall_.monitor.Age();
