@@ -1,5 +1,7 @@
 // The installation script, the service and the demo, as an administrator runs them.
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <map>
 #include <set>
@@ -97,12 +99,25 @@ TEST_F(Installation, AnUnknownCardChangesNothing) {
 
 TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     const EchoServer server(outside, 80);
+    // The keys that the root agent uses are root's; the user who installed through sudo may read them, to start the
+    // Manager from the program folder, also where an earlier release gave that user the file.
+    constexpr uid_t kSudoUser = 4242;
+    gateway.SetEnv("SUDO_UID", std::to_string(kSudoUser));
+    gateway.SetEnv("SUDO_GID", std::to_string(kSudoUser));
+    const auto keys_are_roots = [&] {
+        struct stat keys {};
+        return stat((root / "program/keys.ini").c_str(), &keys) == 0 && keys.st_uid == 0 && keys.st_gid == kSudoUser &&
+               (keys.st_mode & 07777) == 0640;
+    };
     const Outcome first = Install(kFilteredCard);
     ASSERT_TRUE(first) << first.output;
     EXPECT_THAT(first.output, HasSubstr("eth1 will be shut"));
     EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 80}));
     EXPECT_EQ(Commander().Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
+    EXPECT_TRUE(keys_are_roots());
     ASSERT_TRUE(AppendToFile(root / "program/keys.ini", AsBytes("; the site's own\n")));
+    ASSERT_EQ(chown((root / "program/keys.ini").c_str(), kSudoUser, kSudoUser), 0);
+    ASSERT_EQ(chmod((root / "program/keys.ini").c_str(), 0600), 0);
 
     // The logs and the registry are root's alone, also where an earlier release left them readable by all.
     const std::filesystem::path kept[] = {root / "registry/machine.ini", root / "events.log",
@@ -124,6 +139,7 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     ASSERT_TRUE(upgrade) << upgrade.output;
     EXPECT_THAT(IdsOf(Commander("K3y-2024").FetchLog()), Contains(LogId::AgentStopped));
     EXPECT_THAT(AsText(ReadFile(root / "program/keys.ini").value()), HasSubstr("the site's own"));
+    EXPECT_TRUE(keys_are_roots());
     EXPECT_TRUE(Run("quorvane-services", "status"));
     for (const std::filesystem::path& file : kept) {
         EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
