@@ -39,6 +39,7 @@ public:
 
     // Puts all in force but the temporary rules, which it returns: they must wait for the strategy.
     std::optional<SavedTempRules> ReadFilterConfiguration();
+    bool SavedFileMissing() const { return file_.Missing(); }
 
 private:
     const AgentServices& services_;

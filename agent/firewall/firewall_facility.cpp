@@ -62,7 +62,7 @@ void FirewallFacility::LoadFirewallAtStart() {
     if (temp_rules) {
         firewall_.driver.SetFwProperties(configuration.Get().half_open);
     } else {
-        PrintInfo("        Error reading FireWall saved configuration.");
+        if (!configuration.SavedFileMissing()) PrintInfo("        Error reading FireWall saved configuration.");
         configuration.SaveFilterConfiguration();
     }
 

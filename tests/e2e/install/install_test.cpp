@@ -247,6 +247,48 @@ TEST_F(Installation, AControllerThatCannotStartIsTriedAgainLessAndLessOften) {
     EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
 }
 
+// A card that is away keeps the driver from starting: it is tried less and less often, with one line for each try.
+TEST_F(Installation, ADriverWhoseCardIsAwayIsTriedAgainLessAndLessOften) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const pid_t driver = ProcessOf("MORVI");
+    ASSERT_NE(driver, 0);
+    kill(driver, SIGKILL);
+    gateway.Must(fmt::format("ip link del {}", kFilteredCard));
+    EXPECT_TRUE(Eventually([&] { return EventLog().find("starting it again in 4 seconds.") != std::string::npos; }));
+    EXPECT_THAT(EventLog(),
+                testing::ContainsRegex("The driver ended with exit code 137; starting it again in 1 second\\.\n"
+                                       "[^\n]* MORVI: [^\n]*\n"
+                                       "[^\n]* The driver did not start; starting it again in 2 seconds\\.\n"
+                                       "[^\n]* MORVI: [^\n]*\n"
+                                       "[^\n]* The driver did not start; starting it again in 4 seconds\\.\n"));
+}
+
+// Neither the first start, which finds no saved settings yet, nor a restart logs an error or a warning.
+TEST_F(Installation, AHealthyGatewayLogsNoErrorOrWarning) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const std::filesystem::path output = root / "run/services.out";
+    const auto started = [&](int times) {
+        return Eventually([&] {
+            const std::string text(AsText(ReadFile(output).value_or(Bytes())));
+            size_t count = 0;
+            for (size_t at = text.find("has started successfully"); at != std::string::npos;
+                 at = text.find("has started successfully", at + 1)) {
+                ++count;
+            }
+            return count == static_cast<size_t>(times);
+        });
+    };
+    ASSERT_TRUE(started(1));
+    const std::string first_start(AsText(ReadFile(output).value_or(Bytes())));
+    EXPECT_THAT(first_start, HasSubstr("\"QuorSyst.ini\" not found; starting with the defaults."));
+    EXPECT_THAT(first_start, testing::Not(testing::ContainsRegex("[Ee]rror")));
+    ASSERT_TRUE(Run("quorvane-services", "stop"));
+    ASSERT_TRUE(Run("quorvane-services", "start"));
+    ASSERT_TRUE(started(2));
+    EXPECT_THAT(EventLog(), testing::Not(testing::ContainsRegex(" (warning|error) "))) << EventLog();
+    EXPECT_THAT(IdsOf(Commander().FetchLog()), testing::Not(Contains(LogId::ConfigReadError)));
+}
+
 TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
     ASSERT_TRUE(Install(kFilteredCard));
     const pid_t agent = ProcessOf("Vek");
