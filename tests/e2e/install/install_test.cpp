@@ -166,7 +166,10 @@ TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
         EXPECT_STREQ(message, "Quorvane Agent stopped. Quorvane Agent removed.");
     }
     EXPECT_EQ(ProcessOf("Vek"), 0);
-    EXPECT_EQ(Run("quorvane-services", "status").output, "driver: running\nservice: not installed\n");
+    EXPECT_EQ(
+        Run("quorvane-services", "status").output,
+        fmt::format("driver: running\nservice: not installed\nNo service is installed in the installation at {}.\n",
+                    root.string()));
 
     // The agent's own switch does the same.
     ASSERT_TRUE(Run("quorvane-services", "install") && Run("quorvane-services", "start"));
@@ -245,6 +248,30 @@ TEST_F(Installation, AControllerThatCannotStartIsTriedAgainLessAndLessOften) {
 
     std::filesystem::rename(root / "program/QUORVANE.away", controller);
     EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+}
+
+// Started from an installation's program folder, the commands act on that installation; one that finds nothing to
+// act on says so.
+TEST_F(Installation, ItsServiceCommandsActOnItAndSaySoWhenThereIsNothingToDo) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const auto own = [&](std::string_view command) {
+        return gateway.Run(fmt::format("cd {} && env -u QUORVANE_ROOT ./quorvane-services {}",
+                                       Quoted((root / "program").string()), command));
+    };
+    EXPECT_EQ(own("status").output, "driver: running\nservice: running\n");
+    const Outcome stop = own("stop");
+    EXPECT_TRUE(stop) << stop.output;
+    EXPECT_EQ(ProcessOf("Vek"), 0);
+    const Outcome again = own("stop");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_THAT(again.output, HasSubstr(fmt::format("No service runs in the installation at {}.", root.string())));
+    EXPECT_TRUE(own("start"));
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+
+    const Outcome elsewhere = gateway.Run(fmt::format("QUORVANE_ROOT={} {} start", Quoted((scratch / "none").string()),
+                                                      Quoted((BinDir() / "quorvane-services").string())));
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_THAT(elsewhere.output, HasSubstr("No service is installed in the installation at "));
 }
 
 // A card that is away keeps the driver from starting: it is tried less and less often, with one line for each try.
