@@ -25,14 +25,28 @@ fs::path Made(fs::path folder) {
     return folder;
 }
 
+constexpr const char* kDefaultInstallRoot = "/opt/quorvane";
+
+// A program that lies in an installation's program folder belongs to that installation, wherever it is.
+std::optional<fs::path> OwnInstallRoot() {
+    static const std::optional<fs::path> own = []() -> std::optional<fs::path> {
+        const fs::path folder = ExecutableDir();
+        std::error_code error;
+        if (folder.filename() != "program" || !fs::is_directory(folder.parent_path() / "registry", error)) return {};
+        return folder.parent_path();
+    }();
+    return own;
+}
+
 }  // namespace
 
 fs::path InstallRoot() {
-    return PathSetting("QUORVANE_ROOT").value_or("/opt/quorvane");
+    if (std::optional<fs::path> asked = PathSetting("QUORVANE_ROOT")) return *asked;
+    return OwnInstallRoot().value_or(kDefaultInstallRoot);
 }
 
 bool IsDefaultInstallRoot() {
-    return !PathSetting("QUORVANE_ROOT");
+    return InstallRoot() == kDefaultInstallRoot;
 }
 
 fs::path ProgramDir() {

@@ -4,7 +4,8 @@
 
 namespace quorvane {
 
-// One gateway installation lies under QUORVANE_ROOT, by default /opt/quorvane.
+// One gateway installation lies under QUORVANE_ROOT. Without it, a program in an installation's program folder
+// belongs to that installation, and any other to the default one, /opt/quorvane.
 std::filesystem::path InstallRoot();
 bool IsDefaultInstallRoot();
 std::filesystem::path ProgramDir();   // where an installation puts its programs

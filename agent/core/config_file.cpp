@@ -98,7 +98,13 @@ bool ConfigFile::WriteConfigFile(const std::function<ConfigContents()>& collect)
 
 bool ConfigFile::ReadConfigFile(const std::function<bool(const ConfigContents&)>& load) {
     const auto path = MakeFullFileName(layout_.name);
-    if (const auto file = path ? ReadFile(*path) : std::nullopt) {
+    const auto file = path ? ReadFile(*path) : std::nullopt;
+    missing_ = path && !file && errno == ENOENT;
+    if (missing_) {
+        PrintInfo(fmt::sprintf("            \"%s\" not found; starting with the defaults.", layout_.name));
+        return false;
+    }
+    if (file) {
         const auto contents = DecodeConfigFile(layout_, *file);
         if (contents && load(*contents)) return true;
         errno = EINVAL;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -37,8 +38,10 @@ public:
     // One save at a time; `collect` is called in its turn, so that older contents never replace newer ones.
     bool WriteConfigFile(const std::function<ConfigContents()>& collect);
 
-    // `load` gets contents that match the layout, and may still refuse them.
+    // `load` gets contents that match the layout, and may still refuse them. A file that is not there yet, as at the
+    // first start, is no failure to log: the caller starts with its defaults, and Missing() tells so.
     bool ReadConfigFile(const std::function<bool(const ConfigContents&)>& load);
+    bool Missing() const { return missing_; }
 
 private:
     void ReportFailure(std::string_view operation, LogId event);
@@ -46,6 +49,7 @@ private:
     const ConfigLayout layout_;
     EventLog& log_;
     std::mutex save_mutex_;
+    std::atomic<bool> missing_ = false;
 };
 
 }  // namespace quorvane::agent

@@ -115,8 +115,9 @@ bool MainConfiguration::ReadMainConfiguration() {
         if (saved) Change([&](MainSettings& settings) { settings = *saved; });
         return saved.has_value();
     });
-    if (!read) PrintInfo(fmt::sprintf("Function failed with IO-error code=%d\n", errno));
-    return read;
+    if (read || file_.Missing()) return true;
+    PrintInfo(fmt::sprintf("Function failed with IO-error code=%d\n", errno));
+    return false;
 }
 
 }  // namespace quorvane::agent

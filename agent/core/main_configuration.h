@@ -41,6 +41,7 @@ public:
     // Changes them if they could be saved so, and else not at all.
     bool ChangeAndSave(const Edit& edit);
 
+    // False for a file that cannot be read; without one, the built-in settings stay.
     bool ReadMainConfiguration();
     bool SaveMainConfiguration();
 

@@ -40,7 +40,11 @@ bool FirewallConfiguration::SendWithHeldPorts(FwParams params) {
 }
 
 bool FirewallConfiguration::SaveFilterConfiguration() {
-    return file_.WriteConfigFile([&] { return EncodeFilterFile({Get(), temp_rules_.Saved(), monitor_.Lists()}); });
+    const bool saved = file_.WriteConfigFile([&] {
+        return EncodeFilterFile({Get(), temp_rules_.Saved(), monitor_.Lists()});
+    });
+    save_failed_ = !saved;
+    return saved;
 }
 
 std::optional<SavedTempRules> FirewallConfiguration::ReadFilterConfiguration() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 
@@ -33,9 +34,12 @@ public:
     bool FollowAgentPorts();  // the parameters in force
 
     bool SaveFilterConfiguration();
+    // Whether the last saving failed: the file may lack a temporary rule that is in force, or hold one that is not.
+    bool SaveFailed() const { return save_failed_; }
 
     // Puts all in force but the temporary rules, which it returns: they must wait for the strategy.
     std::optional<SavedTempRules> ReadFilterConfiguration();
+    bool SavedFileMissing() const { return file_.Missing(); }
 
 private:
     const AgentServices& services_;
@@ -47,6 +51,7 @@ private:
     mutable std::mutex mutex_;
     FirewallState state_;
     std::mutex sending_mutex_;
+    std::atomic<bool> save_failed_ = false;
 
     bool SendWithHeldPorts(FwParams params);
 };

@@ -62,7 +62,7 @@ void FirewallFacility::LoadFirewallAtStart() {
     if (temp_rules) {
         firewall_.driver.SetFwProperties(configuration.Get().half_open);
     } else {
-        PrintInfo("        Error reading FireWall saved configuration.");
+        if (!configuration.SavedFileMissing()) PrintInfo("        Error reading FireWall saved configuration.");
         configuration.SaveFilterConfiguration();
     }
 
@@ -99,6 +99,9 @@ void FirewallFacility::MinutePass() {
     }
     if (IsDue(minutes_running_, kMinutesBetweenConfigurationSaves)) {
         PrintDebug(Facility::Firewall, "Save Configuration.");
+        SaveConfiguration();
+    } else if (firewall_.configuration.SaveFailed()) {
+        // A block that could not be saved, or whose end could not, would be wrong after a crash.
         SaveConfiguration();
     }
     for (const UserGrant& grant : firewall_.temp_rules.AgeTempRules()) firewall_.hooks.user_rule_ending(grant);

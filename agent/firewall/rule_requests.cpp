@@ -32,7 +32,8 @@ Answer LoadTempRules(Firewall& firewall, RequestContext& request) {
             firewall.services.log.WriteLogEvent(event);
             if (!added) return Reply::SaveError;
         }
-        return Reply::Ok;
+        // The rules are in force either way, but only a saved one outlives a crash; the next minute pass tries again.
+        return firewall.configuration.SaveFilterConfiguration() ? Reply::Ok : Reply::SaveError;
     };
     return CollectList(request, message ? std::optional(message->list) : std::nullopt, add_all);
 }

@@ -94,7 +94,7 @@ bool NatInstaller::Activate(const NatStrategy& strategy) {
 
 void NatInstaller::LoadSavedStrategy() {
     if (!ReadNatConfiguration()) {
-        PrintInfo("        Error reading NAT saved configuration.");
+        if (!file_.Missing()) PrintInfo("        Error reading NAT saved configuration.");
         SaveNatConfiguration();
     }
     if (const std::string name = Current().name; !name.empty()) {

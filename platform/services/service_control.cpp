@@ -96,10 +96,12 @@ ServiceResult StartService() {
     return {false, fmt::sprintf("%s failed to start (exit code %u).", kServiceDisplayName, status.exit_code)};
 }
 
-ServiceResult StopService() {
+ServiceResult StopService(bool* found) {
+    if (found != nullptr) *found = false;
     const UniqueFd manager = ConnectServiceManager();
     if (!manager && errno == EACCES) return Failed("OpenSCManager");
     if (!manager || !AskServiceManager(manager.Get(), ServiceCommand::Stop)) return {.ok = true};
+    if (found != nullptr) *found = true;
     const bool stopped = WaitWhile(ServiceState::StopPending).state == ServiceState::Stopped;
     return {stopped, fmt::sprintf(stopped ? "%s stopped. " : "%s failed to stop. ", kServiceDisplayName)};
 }

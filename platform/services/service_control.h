@@ -22,8 +22,9 @@ ServiceResult CmdRemoveService();
 // Starts the manager if need be, then driver and service, and waits until the service runs or has failed.
 ServiceResult StartService();
 
-// Waits until the service has ended. One that does not run counts as stopped.
-ServiceResult StopService();
+// Waits until the service has ended. One that does not run counts as stopped; `found` tells whether there was one
+// to stop, running or waiting for its restart.
+ServiceResult StopService(bool* found = nullptr);
 
 // Ends service, driver and manager, and waits for them. The card stays shut.
 ServiceResult ShutDownServices();

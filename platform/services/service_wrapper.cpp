@@ -40,7 +40,8 @@ int InstallThisProgram() {
 UniqueFd ConnectDispatcher() {
     UniqueFd manager = ConnectServiceManager();
     if (manager && AskServiceManager(manager.Get(), ServiceCommand::Dispatch)) return manager;
-    LogWarning("StartServiceCtrlDispatcher failed.");
+    // The controller starts the agent as its child, so this is how the agent runs every day: no warning.
+    WriteSystemLog(Severity::Information, kServiceName, "StartServiceCtrlDispatcher failed. Running in console mode.");
     fmt::printf("Debugging %s.\n", kServiceDisplayName);
     return {};
 }

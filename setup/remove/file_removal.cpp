@@ -1,13 +1,21 @@
 #include "setup/remove/file_removal.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "platform/files.h"
 #include "platform/installation.h"
 #include "platform/program_names.h"
 #include "platform/services/service_control.h"
 #include "platform/services/service_entry.h"
+#include "platform/unique_fd.h"
+#include "setup/remove/installation_files.h"
 
 namespace quorvane::setup {
 namespace {
@@ -47,25 +55,56 @@ bool DeleteFilesIn(const fs::path& folder, const std::function<bool(const std::s
     return all && (!error || error == std::errc::no_such_file_or_directory);
 }
 
-bool CanBeInstallDirectory(const fs::path& directory) {
-    if (!directory.is_absolute()) return false;
+// The resolved folder, when it can be an install directory.
+std::optional<fs::path> InstallDirectory(const fs::path& directory) {
+    if (!directory.is_absolute()) return std::nullopt;
     std::error_code error;
     const fs::path as_written = (directory / "").lexically_normal().parent_path();
-    if (fs::is_symlink(fs::symlink_status(as_written, error))) return false;
+    if (fs::is_symlink(fs::symlink_status(as_written, error))) return std::nullopt;
     const fs::path real = fs::weakly_canonical(directory, error);
-    if (error) return false;
+    if (error) return std::nullopt;
 
     std::vector<std::string> names;
     for (const fs::path& name : real.relative_path()) {
         if (!name.empty()) names.push_back(name);
     }
-    if (names.size() < 2) return false;
+    if (names.size() < 2) return std::nullopt;
     const bool is_home = names.size() == 2 && names.front() == "home";
     const bool is_system = names.size() == 2 && std::ranges::count(kSystemTrees, names.front()) != 0;
-    if (is_home || is_system) return false;
-    return std::ranges::all_of(kInstalledPrograms, [&](Program program) {
+    if (is_home || is_system) return std::nullopt;
+    const bool holds_installation = std::ranges::all_of(kInstalledPrograms, [&](Program program) {
         return fs::is_regular_file(fs::symlink_status(real / ProgramFileName(program), error));
     });
+    return holds_installation ? std::optional(real) : std::nullopt;
+}
+
+// Opened one folder at a time from the root, so that no link on the way is followed, even one put there since the
+// path was resolved.
+UniqueFd OpenFolderWithoutLinks(const fs::path& folder) {
+    UniqueFd open_folder(open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (const fs::path& name : folder.relative_path()) {
+        if (!open_folder || name.empty()) continue;
+        open_folder = UniqueFd(openat(open_folder.Get(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
+    return open_folder;
+}
+
+// Each of the installation's files by its name in the open folder: a link is deleted, never what it names.
+bool DeleteInstallationFiles(int folder) {
+    const UniqueFd listed(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(listed ? fdopendir(dup(listed.Get())) : nullptr, closedir);
+    if (!entries) return false;
+    std::vector<std::string> ours;
+    while (const dirent* entry = readdir(entries.get())) {
+        if (IsInstallationFile(entry->d_name)) ours.emplace_back(entry->d_name);
+    }
+    bool all = true;
+    for (const std::string& name : ours) {
+        struct stat found {};
+        if (fstatat(folder, name.c_str(), &found, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(found.st_mode)) continue;
+        all = (unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT) && all;
+    }
+    return all;
 }
 
 }  // namespace
@@ -82,9 +121,22 @@ bool DeleteQuorvaneDriver(const fs::path& drivers_directory) {
     return UnInstDeleteFile(drivers_directory / ProgramFileName(Program::Driver)) && stopped;
 }
 
+std::optional<fs::path> InstallDirectoryToRemove(const fs::path& install_directory) {
+    const std::optional<fs::path> real = InstallDirectory(install_directory);
+    std::error_code error;
+    if (!real || !fs::equivalent(*real, ProgramDir(), error)) return std::nullopt;
+    return real;
+}
+
 bool DeleteQuorvaneNonSystemFiles(const fs::path& install_directory) {
-    return CanBeInstallDirectory(install_directory) &&
-           DeleteFilesIn(install_directory, [](const std::string& name) { return !name.starts_with('.'); });
+    const std::optional<fs::path> real = InstallDirectory(install_directory);
+    if (!real) return false;
+    const UniqueFd folder = OpenFolderWithoutLinks(*real);
+    if (!folder || !DeleteInstallationFiles(folder.Get())) return false;
+    // Only an empty folder goes: rmdir leaves one that holds anything else.
+    const UniqueFd parent = OpenFolderWithoutLinks(real->parent_path());
+    return (parent && unlinkat(parent.Get(), real->filename().c_str(), AT_REMOVEDIR) == 0) || errno == ENOTEMPTY ||
+           errno == EEXIST;
 }
 
 bool DeleteProgManGroup() {

@@ -10,6 +10,9 @@ namespace quorvane::setup {
 
 constexpr const char* kRemovedText = "The Quorvane Agent software has been removed.";
 constexpr const char* kNotRemovedText = "Some of the Quorvane Agent software could not be removed.";
+// With the install directory that the registry names.
+constexpr const char* kRefusedText =
+    "The install directory \"{}\" is not this Quorvane installation's program folder. Nothing was removed.";
 
 struct RemovalStep {
     std::string running_text;
@@ -19,7 +22,8 @@ struct RemovalStep {
     std::string OutcomeText(bool completed) const { return ended_text + (completed ? " Completed" : " Failed"); }
 };
 
-// All are run, in this order, whether or not one fails.
+// All are run, in this order, whether or not one fails. The install directory is checked before: a removal that
+// would refuse it must not begin, since its later steps take away what a second try needs.
 std::vector<RemovalStep> RemovalSteps(const WorkPaths& paths);
 
 }  // namespace quorvane::setup

@@ -1,5 +1,6 @@
 // quorvane-services, the service manager and its command line.
 
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -48,6 +49,21 @@ ServiceResult RunManager(bool start_service) {
     return {.ok = true};
 }
 
+// A command that finds nothing to act on says so, and which installation it looked at: it is no success.
+ServiceResult NothingFound(std::string_view what) {
+    return {false, fmt::format("{} in the installation at {}.", what, InstallRoot().string())};
+}
+
+ServiceResult Stop() {
+    bool found = false;
+    const ServiceResult result = StopService(&found);
+    return result.ok && !found ? NothingFound("No service runs") : result;
+}
+
+ServiceResult Start() {
+    return InstalledServiceProgram() ? StartService() : NothingFound("No service is installed");
+}
+
 ServiceResult Status() {
     constexpr std::string_view kStateNames[] = {"stopped", "starting", "running", "stopping"};
     const ServiceMessage answer = QueryService().value_or(ServiceMessage{});
@@ -55,6 +71,7 @@ ServiceResult Status() {
     std::string service(InstalledServiceProgram() ? kStateNames[fmt::underlying(status.state)] : "not installed");
     if (status.exit_code != 0) service += fmt::format(" (exit code {})", status.exit_code);
     fmt::print("driver: {}\nservice: {}\n", answer.driver_running ? "running" : "stopped", service);
+    if (!InstalledServiceProgram()) return NothingFound("No service is installed");
     return {.ok = answer.driver_running && status.state == ServiceState::Running};
 }
 
@@ -72,8 +89,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"start", "start the driver and the service", StartService},
-    {"stop", "stop the service; the driver keeps the card", StopService},
+    {"start", "start the driver and the service", Start},
+    {"stop", "stop the service; the driver keeps the card", Stop},
     {"status", "show both; the exit code is 0 only when both run", Status},
     {"shutdown", "stop the service, the driver and the manager; the card stays shut", ShutDownServices},
     {"register", "record the installation's directory and give it its first settings", RegisterInstallation},
@@ -87,6 +104,7 @@ int Main(std::string_view name) {
     for (const Command& command : kCommands) {
         if (command.name != name) continue;
         const ServiceResult result = command.run();
+        std::fflush(stdout);  // what a command printed comes before its outcome
         if (!result.message.empty()) fmt::print(result.ok ? stdout : stderr, "{}\n", Trim(result.message));
         return result.ok ? EXIT_SUCCESS : EXIT_FAILURE;
     }

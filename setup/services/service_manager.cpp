@@ -22,14 +22,11 @@ namespace {
 
 constexpr Milliseconds kDriverStartLimit{20000};
 constexpr Milliseconds kDriverPollPeriod{10};
-constexpr Milliseconds kDriverRestartPause{1000};  // keeps a driver that cannot start from using up the machine
 constexpr Milliseconds kDriverStopGrace{5000};
 constexpr Milliseconds kServiceStopGrace{20000};  // longer than the controller waits for the agent
-// A service that ends unasked is started again after a pause, which doubles while it keeps ending soon after its
-// start, so that one that cannot run does not use up the machine.
-constexpr Milliseconds kFirstServiceRestartPause{1000};
-constexpr Milliseconds kLongestServiceRestartPause{64000};
-constexpr Milliseconds kSettledServiceRun{60000};
+constexpr Milliseconds kFirstRestartPause{1000};
+constexpr Milliseconds kLongestRestartPause{64000};
+constexpr Milliseconds kSettledRun{60000};
 
 void LogError(std::string_view text) {
     WriteSystemLog(Severity::Error, ProgramFileName(Program::ServiceManager), text);
@@ -41,16 +38,32 @@ std::optional<Process> StartChild(const std::filesystem::path& program) {
 
 }  // namespace
 
+void RestartPauses::Started() {
+    settled_.emplace(kSettledRun);
+}
+
+Milliseconds RestartPauses::Next() {
+    const bool settled = settled_ && settled_->Passed();
+    if (settled || next_ == Milliseconds::zero()) next_ = kFirstRestartPause;
+    settled_.reset();
+    const Milliseconds pause = next_;
+    next_ = std::min(pause * 2, kLongestRestartPause);
+    return pause;
+}
+
 int ServiceManager::Start() {
     if (service_) return status_.state == ServiceState::StopPending ? EBUSY : 0;
     service_restart_.reset();
     stop_asked_ = false;
     const auto program = InstalledServiceProgram();
     if (!program) return ENOENT;
-    if (!driver_ && !StartDriver()) return ENODEV;
+    if (!driver_ && !StartDriver()) {
+        LogError("The driver did not start.");
+        return ENODEV;
+    }
     service_ = StartChild(*program);
     if (!service_) return errno;
-    service_settled_.emplace(kSettledServiceRun);
+    service_pauses_.Started();
     status_ = {.state = ServiceState::StartPending};
     return 0;
 }
@@ -61,12 +74,12 @@ bool ServiceManager::StartDriver() {
         if (driver_->Wait(kDriverPollPeriod)) break;
         if (ControlClient::Connect()) {
             driver_restart_.reset();
+            driver_pauses_.Started();
             return true;
         }
     }
     if (driver_) driver_->Stop(kDriverStopGrace);
     driver_.reset();
-    LogError("The driver did not start.");
     return false;
 }
 
@@ -103,29 +116,30 @@ void ServiceManager::WatchChildren() {
         service_.reset();
         const std::string ending = fmt::format("The service ended with exit code {}", *exit_code);
         if (!std::exchange(stop_asked_, false) && *exit_code != 0) {
-            ScheduleServiceRestart(ending);
+            ScheduleRestart(service_pauses_, service_restart_, ending);
         } else if (*exit_code != 0) {
             LogError(ending + ".");
         }
     }
     if (service_restart_ && service_restart_->Passed()) RestartService();
     if (const auto exit_code = driver_ ? driver_->Wait(Milliseconds::zero()) : std::nullopt) {
-        LogError(fmt::format("The driver ended with exit code {}; starting it again.", *exit_code));
         driver_.reset();
-        driver_restart_.emplace(kDriverRestartPause);
+        ScheduleRestart(driver_pauses_, driver_restart_, fmt::format("The driver ended with exit code {}", *exit_code));
     }
-    if (driver_restart_ && driver_restart_->Passed() && !StartDriver()) driver_restart_.emplace(kDriverRestartPause);
+    if (driver_restart_ && driver_restart_->Passed()) RestartDriver();
 }
 
-void ServiceManager::ScheduleServiceRestart(std::string_view reason) {
-    const bool settled = service_settled_ && service_settled_->Passed();
-    if (settled || next_restart_pause_ == Milliseconds::zero()) next_restart_pause_ = kFirstServiceRestartPause;
-    service_settled_.reset();
-    const Milliseconds pause = next_restart_pause_;
-    next_restart_pause_ = std::min(pause * 2, kLongestServiceRestartPause);
-    service_restart_.emplace(pause);
+// One line for each try: a card that is away would otherwise fill the log.
+void ServiceManager::ScheduleRestart(RestartPauses& pauses, std::optional<Deadline>& restart, std::string_view reason) {
+    const Milliseconds pause = pauses.Next();
+    restart.emplace(pause);
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(pause).count();
     LogError(fmt::format("{}; starting it again in {} second{}.", reason, seconds, seconds == 1 ? "" : "s"));
+}
+
+void ServiceManager::RestartDriver() {
+    driver_restart_.reset();
+    if (!StartDriver()) ScheduleRestart(driver_pauses_, driver_restart_, "The driver did not start");
 }
 
 void ServiceManager::RestartService() {
@@ -133,7 +147,7 @@ void ServiceManager::RestartService() {
     const int error = Start();
     // An entry that has gone with its program was removed, and nobody wants the service any more.
     if (error != 0 && InstalledServiceProgram()) {
-        ScheduleServiceRestart("The service cannot start - " + ErrorText(error));
+        ScheduleRestart(service_pauses_, service_restart_, "The service cannot start - " + ErrorText(error));
     }
 }
 

@@ -9,6 +9,19 @@
 
 namespace quorvane::setup {
 
+// The pause before a child that ended unasked is started again. It doubles while the child keeps ending soon after
+// its start, so that one that cannot run does not use up the machine or its log, and starts over once the child has
+// run long enough to count as well.
+class RestartPauses {
+public:
+    void Started();
+    Milliseconds Next();
+
+private:
+    std::optional<Deadline> settled_;
+    Milliseconds next_{};  // 0 before the first restart
+};
+
 // Runs the driver and the service as its children and answers for them. They end when it does. Either is started again
 // when it ends unasked; the service is not when it was asked to stop or ended with exit code 0.
 class ServiceManager {
@@ -31,7 +44,8 @@ private:
 
     bool StartDriver();
     int StopService();
-    void ScheduleServiceRestart(std::string_view reason);
+    void ScheduleRestart(RestartPauses& pauses, std::optional<Deadline>& restart, std::string_view reason);
+    void RestartDriver();
     void RestartService();
     void EndChildren();
 
@@ -39,12 +53,12 @@ private:
     const Wakeup& stop_;
     std::list<UniqueFd> clients_;
     std::optional<Process> driver_;
+    RestartPauses driver_pauses_;
     std::optional<Deadline> driver_restart_;
     std::optional<Process> service_;
-    std::optional<Deadline> service_settled_;  // passed once the service has run long enough to count as well
+    RestartPauses service_pauses_;
     std::optional<Deadline> service_restart_;
-    Milliseconds next_restart_pause_{};  // 0 before the first restart
-    bool stop_asked_ = false;            // by a person, the uninstaller or the manager's own end
+    bool stop_asked_ = false;  // by a person, the uninstaller or the manager's own end
     ServiceStatus status_;
 };
 

@@ -75,6 +75,19 @@ TEST_F(MainConfigurationTest, AFailedSaveChangesNothingAndIsLogged) {
     EXPECT_EQ(log.ReadOldest(1)->records.at(0).id, LogId::ConfigSaveError);
 }
 
+// The first start has no file yet: it starts with the defaults, which is no failure to log. A damaged file is one.
+TEST_F(MainConfigurationTest, AMissingFileGivesTheDefaultsAndADamagedOneIsLogged) {
+    log.StartEventLog();
+    EXPECT_TRUE(configuration.ReadMainConfiguration());
+    ASSERT_TRUE(ReplaceFile(directory / "QuorSyst.ini", AsBytes("damaged")));
+    EXPECT_FALSE(configuration.ReadMainConfiguration());
+    EXPECT_EQ(configuration.Get(), MainSettings{.key = "defaults"});
+    log.FlushLog();
+    const std::vector<LogRecord> logged = log.ReadOldest(10)->records;
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_EQ(logged[0].id, LogId::ConfigReadError);
+}
+
 TEST_F(MainConfigurationTest, AFileWithTooManyReceiversLeavesTheDefaults) {
     ConfigContents contents = EncodeMainSettings(changed);
     contents.fields[5] = {21, 0};

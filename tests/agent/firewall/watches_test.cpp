@@ -80,6 +80,38 @@ TEST_F(Watches, ATemporaryRuleEndsAtItsThirdMinutePassAlsoAcrossARestart) {
     EXPECT_THAT(TakeLogIds(), ElementsAre(29, 35));
 }
 
+// A rule is answered as added only once it is saved; one that could not be saved is saved at the next minute pass,
+// and so is the end of one.
+TEST_F(Watches, ATemporaryRuleThatCannotBeSavedIsAnsweredSoAndSavedAtTheNextPass) {
+    ASSERT_EQ(Install(PassRules(1)), 0);
+    // A folder where the file's draft goes makes every saving fail.
+    const std::filesystem::path in_the_way = InstalledFile("Filter.f$i") / "held";
+    std::filesystem::create_directories(in_the_way);
+    TakeLog();
+    const Bytes drop = EncodeTempRuleMessage({.source = RuleAddresses::Host(kClient), .action = kActionIgnore}, 5);
+    EXPECT_THAT(SendAll(Request::LoadTempRules, {drop}), ElementsAre(static_cast<int>(Reply::SaveError)));
+    EXPECT_THAT(TakeLogIds(), ElementsAre(9, 4));
+    const std::vector<FwRuleRecord> in_force = TempRulesInDriver();
+    ASSERT_THAT(in_force, SizeIs(1));
+
+    std::filesystem::remove_all(in_the_way.parent_path());
+    PassMinutes(1);
+    Restart();
+    EXPECT_EQ(TempRulesInDriver(), in_force);
+
+    // A log-out whose end of the user's rule cannot be saved: as the saver tries it.
+    const UserGrant grant{kServer, 0, 1599, 42, "user"};
+    ASSERT_TRUE(firewall().temp_rules.AddAuthTempRule({.source = RuleAddresses::Host(kServer)}, 60, grant));
+    facility->SaveConfiguration();
+    std::filesystem::create_directories(in_the_way);
+    firewall().temp_rules.RemoveUserRules(kServer);
+    facility->SaveConfiguration();
+    std::filesystem::remove_all(in_the_way.parent_path());
+    PassMinutes(1);
+    Restart();
+    EXPECT_EQ(TempRulesInDriver(), in_force);
+}
+
 // The time that the agent is down counts against a rule's lifetime, however often it crashes; a clock set back gives
 // no rule more time.
 TEST_F(Watches, ATemporaryRuleAgesWhileTheAgentIsDown) {

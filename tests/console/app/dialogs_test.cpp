@@ -14,10 +14,14 @@ class ShellDialogsTest : public ConsoleTest {
 protected:
     ShellDialogsTest() { StartConsole(); }
 
+    // Neither Escape nor the close box leaves it, and it offers no button that cannot be pressed.
     static void ExpectNoWayOut(QDialog& dialog) {
         Press(dialog, Qt::Key_Escape);
         dialog.close();
         EXPECT_TRUE(dialog.isVisible());
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            EXPECT_TRUE(button->isEnabled()) << button->text().toStdString();
+        }
     }
 };
 

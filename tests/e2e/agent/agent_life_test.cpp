@@ -43,11 +43,11 @@ TEST_F(AgentLife, StartsOnceAndStopsInOrder) {
     EXPECT_THAT(gateway.Agent().Output(),
                 testing::ContainsRegex("4500 msec.*3000 msec.*1500 msec.*processor completed"));
 
+    // The first start finds no saved settings yet, which is no failure to log.
     gateway.StartAgent();
     EXPECT_THAT(IdsOf(gateway.Commander().FetchLog()),
-                ElementsAre(LogId::ConfigReadError, LogId::AgentStarted, LogId::ManagerLogIn, LogId::BecameCommander,
-                            LogId::ManagerLogOut, LogId::AgentStopped, LogId::AgentStarted, LogId::ManagerLogIn,
-                            LogId::BecameCommander));
+                ElementsAre(LogId::AgentStarted, LogId::ManagerLogIn, LogId::BecameCommander, LogId::ManagerLogOut,
+                            LogId::AgentStopped, LogId::AgentStarted, LogId::ManagerLogIn, LogId::BecameCommander));
 }
 
 TEST_F(AgentLife, ANewKeyOutlastsACrashAndTheCommanderPasswordDoesNot) {

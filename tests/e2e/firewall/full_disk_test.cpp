@@ -71,5 +71,21 @@ TEST_F(FullDisk, AnInstallationThatCannotBeSavedFailsAndChangesNothing) {
     EXPECT_TRUE(TcpIsDropped(inside, kWeb));
 }
 
+// A temporary rule is answered as added only once it is saved.
+TEST_F(FullDisk, ATemporaryRuleThatCannotBeSavedIsAnsweredSoAndOneWithRoomOutlivesACrash) {
+    const auto drop = [](uint32_t host) {
+        return EncodeTempRuleMessage({.source = RuleAddresses::Host(host), .action = kActionIgnore}, 60);
+    };
+    Fill();
+    EXPECT_EQ(commander->Ask(Request::LoadTempRules, drop(kInside)).code, Reply::SaveError);
+    AwaitEvent(LogId::ConfigSaveError);
+
+    fs::remove(quorvane->File("filler"));
+    EXPECT_EQ(commander->Ask(Request::LoadTempRules, drop(kSecondInside)).code, Reply::Ok);
+    RestartAgent();
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb));
+    EXPECT_TRUE(TcpIsDropped(inside, kWeb, {kSecondInside}));
+}
+
 }  // namespace
 }  // namespace quorvane::test

@@ -1,6 +1,10 @@
 // The installation script, the service and the demo, as an administrator runs them.
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <map>
+#include <set>
 
 #include <fmt/format.h>
 #include <gmock/gmock.h>
@@ -28,6 +32,23 @@ using testing::HasSubstr;
 
 std::string Script(std::string_view name, std::string_view arguments) {
     return fmt::format("{}/{} {} --from {}", Quoted(QUORVANE_SCRIPTS), name, arguments, Quoted(BinDir().string()));
+}
+
+// Every file below the folder with its contents, and a link with what it names; but the logs, which a running
+// gateway goes on writing.
+std::map<std::string, std::string> FilesIn(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> files;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder); entry != decltype(entry)(); ++entry) {
+        const std::string name = entry->path().lexically_relative(folder);
+        if (entry->is_symlink()) {
+            files[name] = "-> " + std::filesystem::read_symlink(entry->path()).string();
+            entry.disable_recursion_pending();
+        } else if (entry->is_regular_file() && !name.starts_with("run/") && !name.ends_with(".log") &&
+                   !name.ends_with(".log.old")) {
+            files[name] = AsText(ReadFile(entry->path()).value_or(Bytes()));
+        }
+    }
+    return files;
 }
 
 class Installation : public testing::Test, protected Site {
@@ -78,12 +99,25 @@ TEST_F(Installation, AnUnknownCardChangesNothing) {
 
 TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     const EchoServer server(outside, 80);
+    // The keys that the root agent uses are root's; the user who installed through sudo may read them, to start the
+    // Manager from the program folder, also where an earlier release gave that user the file.
+    constexpr uid_t kSudoUser = 4242;
+    gateway.SetEnv("SUDO_UID", std::to_string(kSudoUser));
+    gateway.SetEnv("SUDO_GID", std::to_string(kSudoUser));
+    const auto keys_are_roots = [&] {
+        struct stat keys {};
+        return stat((root / "program/keys.ini").c_str(), &keys) == 0 && keys.st_uid == 0 && keys.st_gid == kSudoUser &&
+               (keys.st_mode & 07777) == 0640;
+    };
     const Outcome first = Install(kFilteredCard);
     ASSERT_TRUE(first) << first.output;
     EXPECT_THAT(first.output, HasSubstr("eth1 will be shut"));
     EXPECT_TRUE(TcpIsDropped(inside, {kOutside, 80}));
     EXPECT_EQ(Commander().Ask(Request::SetCryptionKey, EncodeKeyBody("K3y-2024")).code, Reply::Ok);
+    EXPECT_TRUE(keys_are_roots());
     ASSERT_TRUE(AppendToFile(root / "program/keys.ini", AsBytes("; the site's own\n")));
+    ASSERT_EQ(chown((root / "program/keys.ini").c_str(), kSudoUser, kSudoUser), 0);
+    ASSERT_EQ(chmod((root / "program/keys.ini").c_str(), 0600), 0);
 
     // The logs and the registry are root's alone, also where an earlier release left them readable by all.
     const std::filesystem::path kept[] = {root / "registry/machine.ini", root / "events.log",
@@ -105,6 +139,7 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     ASSERT_TRUE(upgrade) << upgrade.output;
     EXPECT_THAT(IdsOf(Commander("K3y-2024").FetchLog()), Contains(LogId::AgentStopped));
     EXPECT_THAT(AsText(ReadFile(root / "program/keys.ini").value()), HasSubstr("the site's own"));
+    EXPECT_TRUE(keys_are_roots());
     EXPECT_TRUE(Run("quorvane-services", "status"));
     for (const std::filesystem::path& file : kept) {
         EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
@@ -131,7 +166,10 @@ TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
         EXPECT_STREQ(message, "Quorvane Agent stopped. Quorvane Agent removed.");
     }
     EXPECT_EQ(ProcessOf("Vek"), 0);
-    EXPECT_EQ(Run("quorvane-services", "status").output, "driver: running\nservice: not installed\n");
+    EXPECT_EQ(
+        Run("quorvane-services", "status").output,
+        fmt::format("driver: running\nservice: not installed\nNo service is installed in the installation at {}.\n",
+                    root.string()));
 
     // The agent's own switch does the same.
     ASSERT_TRUE(Run("quorvane-services", "install") && Run("quorvane-services", "start"));
@@ -212,6 +250,72 @@ TEST_F(Installation, AControllerThatCannotStartIsTriedAgainLessAndLessOften) {
     EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
 }
 
+// Started from an installation's program folder, the commands act on that installation; one that finds nothing to
+// act on says so.
+TEST_F(Installation, ItsServiceCommandsActOnItAndSaySoWhenThereIsNothingToDo) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const auto own = [&](std::string_view command) {
+        return gateway.Run(fmt::format("cd {} && env -u QUORVANE_ROOT ./quorvane-services {}",
+                                       Quoted((root / "program").string()), command));
+    };
+    EXPECT_EQ(own("status").output, "driver: running\nservice: running\n");
+    const Outcome stop = own("stop");
+    EXPECT_TRUE(stop) << stop.output;
+    EXPECT_EQ(ProcessOf("Vek"), 0);
+    const Outcome again = own("stop");
+    EXPECT_EQ(again.status, 1);
+    EXPECT_THAT(again.output, HasSubstr(fmt::format("No service runs in the installation at {}.", root.string())));
+    EXPECT_TRUE(own("start"));
+    EXPECT_TRUE(Eventually([&] { return LetsACommanderIn(); }));
+
+    const Outcome elsewhere = gateway.Run(fmt::format("QUORVANE_ROOT={} {} start", Quoted((scratch / "none").string()),
+                                                      Quoted((BinDir() / "quorvane-services").string())));
+    EXPECT_EQ(elsewhere.status, 1);
+    EXPECT_THAT(elsewhere.output, HasSubstr("No service is installed in the installation at "));
+}
+
+// A card that is away keeps the driver from starting: it is tried less and less often, with one line for each try.
+TEST_F(Installation, ADriverWhoseCardIsAwayIsTriedAgainLessAndLessOften) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const pid_t driver = ProcessOf("MORVI");
+    ASSERT_NE(driver, 0);
+    kill(driver, SIGKILL);
+    gateway.Must(fmt::format("ip link del {}", kFilteredCard));
+    EXPECT_TRUE(Eventually([&] { return EventLog().find("starting it again in 4 seconds.") != std::string::npos; }));
+    EXPECT_THAT(EventLog(),
+                testing::ContainsRegex("The driver ended with exit code 137; starting it again in 1 second\\.\n"
+                                       "[^\n]* MORVI: [^\n]*\n"
+                                       "[^\n]* The driver did not start; starting it again in 2 seconds\\.\n"
+                                       "[^\n]* MORVI: [^\n]*\n"
+                                       "[^\n]* The driver did not start; starting it again in 4 seconds\\.\n"));
+}
+
+// Neither the first start, which finds no saved settings yet, nor a restart logs an error or a warning.
+TEST_F(Installation, AHealthyGatewayLogsNoErrorOrWarning) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const std::filesystem::path output = root / "run/services.out";
+    const auto started = [&](int times) {
+        return Eventually([&] {
+            const std::string text(AsText(ReadFile(output).value_or(Bytes())));
+            size_t count = 0;
+            for (size_t at = text.find("has started successfully"); at != std::string::npos;
+                 at = text.find("has started successfully", at + 1)) {
+                ++count;
+            }
+            return count == static_cast<size_t>(times);
+        });
+    };
+    ASSERT_TRUE(started(1));
+    const std::string first_start(AsText(ReadFile(output).value_or(Bytes())));
+    EXPECT_THAT(first_start, HasSubstr("\"QuorSyst.ini\" not found; starting with the defaults."));
+    EXPECT_THAT(first_start, testing::Not(testing::ContainsRegex("[Ee]rror")));
+    ASSERT_TRUE(Run("quorvane-services", "stop"));
+    ASSERT_TRUE(Run("quorvane-services", "start"));
+    ASSERT_TRUE(started(2));
+    EXPECT_THAT(EventLog(), testing::Not(testing::ContainsRegex(" (warning|error) "))) << EventLog();
+    EXPECT_THAT(IdsOf(Commander().FetchLog()), testing::Not(Contains(LogId::ConfigReadError)));
+}
+
 TEST_F(Installation, TheServiceDoesNotStartBesideAnAgentStartedByHand) {
     ASSERT_TRUE(Install(kFilteredCard));
     const pid_t agent = ProcessOf("Vek");
@@ -254,17 +358,51 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
     }
     EXPECT_THAT(report, testing::Not(HasSubstr(DefaultKey())));
 
-    std::filesystem::create_directory(root / "program/kept");
     gateway.SetEnv("DISPLAY", "");
     gateway.SetEnv("WAYLAND_DISPLAY", "");
     EXPECT_EQ(Run("remove", "").status, 1) << "there is nobody to ask";
+
+    // A registry that names another folder, even one that holds the programs, is refused before any step.
+    namespace fs = std::filesystem;
+    const fs::path program = root / "program";
+    const fs::path alice = scratch / "alice";
+    fs::create_directories(alice / "hard links");
+    fs::create_directory_symlink(scratch.Path(), scratch / "through a link");
+    for (const char* name : {"Vek", "quorvane-services", "setup.so"}) {
+        fs::copy_file(program / name, alice / name);
+        fs::create_hard_link(program / name, alice / "hard links" / name);
+    }
+    for (const char* name : {"report.odt", "hard links/letter.txt"}) ASSERT_TRUE(ReplaceFile(alice / name, {}));
+    const pid_t agent = ProcessOf("Vek");
+    const auto machine = [&] { return std::pair(FilesIn(root), FilesIn(alice)); };
+    const auto as_it_was = machine();
+    for (const fs::path& folder : {alice, alice / "hard links", scratch / "through a link/alice"}) {
+        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, folder.string()));
+        const Outcome refused = Run("remove", "NoRemoveConfirmation");
+        EXPECT_EQ(refused.status, 1) << folder;
+        EXPECT_THAT(refused.output, HasSubstr("Nothing was removed.")) << folder;
+        EXPECT_THAT(refused.output, testing::Not(HasSubstr("Deleting"))) << folder;
+        ASSERT_TRUE(ProductKey().Set(kInstallPathValue, program.string()));
+        EXPECT_EQ(machine(), as_it_was) << folder;
+        EXPECT_EQ(ProcessOf("Vek"), agent) << folder;
+    }
+
+    // The administrator's own files in the program folder stay, and links of the installation's names go alone.
+    fs::create_directory(program / "kept");
+    for (const char* name : {"index.html", "report.odt"}) ASSERT_TRUE(ReplaceFile(program / name, {}));
+    fs::create_hard_link(alice / "report.odt", program / "letter.txt");
+    fs::create_symlink(alice / "report.odt", program / "Filter.f$i");
+    fs::create_directory_symlink(alice, program / "Documents");
     const Outcome removal = Run("remove", "NoRemoveConfirmation");
     EXPECT_TRUE(removal);
     EXPECT_THAT(removal.output, testing::MatchesRegex("(.*\\.\\.\\. Completed\n){5}.* has been removed.\n"));
     EXPECT_EQ(network(), before);
     EXPECT_TRUE(Pings(outside, kInside));
     EXPECT_EQ(ProcessOf("Vek") + ProcessOf("MORVI"), 0);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root / "program"), {}), 1);
+    std::set<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(program)) left.insert(entry.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{"Documents", "index.html", "kept", "letter.txt", "report.odt"}));
+    EXPECT_EQ(FilesIn(alice), as_it_was.second);
     EXPECT_THAT(ServicesKey().SubKeys(), testing::Each(testing::Not(HasSubstr("Quorvane"))));
     EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
 }
@@ -316,8 +454,8 @@ TEST(Uninstaller, TakesNoFileFromAFolderWithoutAnInstallation) {
 
         const Host host;
         const Outcome outcome = host.Run("unshare --mount --propagation private sh -c " + Quoted(script));
-        EXPECT_THAT(outcome.output, HasSubstr("Deleting program files... Failed\n")) << folder;
-        EXPECT_THAT(outcome.output, HasSubstr("removal: 1\n")) << folder;
+        EXPECT_THAT(outcome.output, HasSubstr("Nothing was removed.\nremoval: 1\n")) << folder;
+        EXPECT_THAT(outcome.output, testing::Not(HasSubstr("Deleting"))) << folder;
         EXPECT_THAT(outcome.output, testing::Not(HasSubstr("deleted:"))) << folder;
         EXPECT_THAT(outcome.output, HasSubstr("/canary\n")) << folder;
     }

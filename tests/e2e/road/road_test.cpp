@@ -24,6 +24,10 @@ TEST(MainRoad, ANewcomerGetsFromTheDemoToAFirstAlert) {
         Quoted(BinDir().string()), Quoted(printed.string()), Quoted(printed.string())));
     EXPECT_TRUE(demo) << demo.output;
     EXPECT_THAT(demo.output, testing::HasSubstr("The first alert has arrived."));
+    // What the demo prints while it sets up comes before the words that hand over to the console.
+    const size_t handed_over = demo.output.find("Closing the console ends the demo.");
+    ASSERT_NE(handed_over, std::string::npos);
+    EXPECT_THAT(demo.output.substr(handed_over), testing::Not(testing::HasSubstr("Database")));
 }
 
 }  // namespace

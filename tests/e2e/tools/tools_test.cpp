@@ -65,7 +65,7 @@ TEST_F(GatewayTools, WriteTheReportAndThenRemoveTheInstallation) {
         },
         std::chrono::minutes(2)));
     EXPECT_EQ(removal.Finish(), 0) << removal.Output();
-    EXPECT_TRUE(std::filesystem::is_empty(ProgramDir()));
+    EXPECT_FALSE(std::filesystem::exists(ProgramDir()));
     EXPECT_FALSE(ProductKey().Exists());
     EXPECT_TRUE(Pings(outside, kInside));
 }

@@ -5,6 +5,7 @@
 #include "common/system_keys.h"
 #include "platform/files.h"
 #include "setup/remove/file_removal.h"
+#include "setup/remove/installation_files.h"
 #include "setup/remove/key_removal.h"
 #include "setup/remove/ui/remove_dialog.h"
 #include "tests/support/gui/fixture.h"
@@ -14,15 +15,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Uninstaller, DeletesOnlyThePlainContentsOfARealInstallDirectory) {
+TEST(Uninstaller, KnowsTheInstallationsFilesByName) {
+    for (const char* ours : {"Vek", "setup.so", "keys.ini", "Filter.ini", "IN_QUORV.log", "MXFilt.f$c", "WEBONLY.nat",
+                             "C0A80105.1F", ".Filter.ini.4711", "DVDB.INI", "PreventSecondInstance-1000.socket"}) {
+        EXPECT_TRUE(setup::IsInstallationFile(ours)) << ours;
+    }
+    for (const char* theirs : {"index.html", "report.odt", "letter.txt", ".hidden", "Vek.txt", ".Vek", "Ventrok",
+                               "c0a80105.1f", ".Filter.ini.tmp", "PreventSecondInstance-", ".nat.odt", ""}) {
+        EXPECT_FALSE(setup::IsInstallationFile(theirs)) << theirs;
+    }
+}
+
+// What the administrator put beside the programs stays, also when a link of the installation's name points at it
+// or the folder is named through a link.
+TEST(Uninstaller, DeletesOnlyTheInstallationsFilesAndTheFolderOnceItIsEmpty) {
     const ScratchDir dir;
     fs::create_directories(dir / "install/sub");
-    for (const char* name : {"install/Vek", "install/quorvane-services", "install/setup.so", "install/.hidden",
-                             "install/sub/kept", "precious"}) {
-        ASSERT_TRUE(ReplaceFile(dir / name, {}));
+    const std::vector<const char*> ours = {"install/Vek",        "install/quorvane-services", "install/setup.so",
+                                           "install/Filter.ini", "install/.Filter.ini.4711",  "install/C0A80105.1"};
+    const std::vector<const char*> theirs = {"install/index.html", "install/.hidden", "install/sub/kept", "precious"};
+    for (const auto* names : {&ours, &theirs}) {
+        for (const char* name : *names) ASSERT_TRUE(ReplaceFile(dir / name, {}));
     }
-    fs::create_symlink(dir / "precious", dir / "install/link");
+    fs::create_symlink(dir / "precious", dir / "install/keys.ini");
+    fs::create_hard_link(dir / "precious", dir / "install/letter.txt");
     fs::create_directory_symlink(dir / "install", dir / "shortcut");
+    fs::create_directory_symlink(dir.Path(), dir / "parent");
 
     // Folders that do not exist stand for the system's, so that a fault here costs nothing.
     for (const fs::path& refused : {fs::path(), fs::path("absent"), fs::path("/absent"), fs::path("/tmp/../absent/"),
@@ -31,11 +49,19 @@ TEST(Uninstaller, DeletesOnlyThePlainContentsOfARealInstallDirectory) {
     }
     EXPECT_TRUE(FileExists(dir / "install/Vek"));
 
+    EXPECT_TRUE(setup::DeleteQuorvaneNonSystemFiles(dir / "parent/install"));
+    for (const char* name : ours) EXPECT_FALSE(FileExists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "install/keys.ini")));
+    for (const char* name : theirs) EXPECT_TRUE(FileExists(dir / name)) << name;
+    EXPECT_TRUE(FileExists(dir / "install/letter.txt"));
+
+    // Once the administrator's own files are gone, the folder goes with the installation.
+    fs::remove_all(dir / "install");
+    fs::create_directory(dir / "install");
+    for (const char* name : ours) ASSERT_TRUE(ReplaceFile(dir / name, {}));
     EXPECT_TRUE(setup::DeleteQuorvaneNonSystemFiles(dir / "install"));
-    EXPECT_FALSE(FileExists(dir / "install/Vek") || FileExists(dir / "install/setup.so") ||
-                 FileExists(dir / "install/link"));
-    EXPECT_TRUE(FileExists(dir / "install/.hidden") && FileExists(dir / "install/sub/kept") &&
-                FileExists(dir / "precious"));
+    EXPECT_FALSE(fs::exists(dir / "install"));
+    EXPECT_TRUE(FileExists(dir / "precious"));
 }
 
 // A folder is taken for an installation by what it holds, never by its name or its depth.

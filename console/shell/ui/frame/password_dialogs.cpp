@@ -20,13 +20,13 @@ constexpr char kInvalidPassword[] = "Invalid password.";
 
 }  // namespace
 
+// The console needs the password to command its agents, so only OK leaves: a Cancel could never be pressed.
 CControllingPasswordDlg::CControllingPasswordDlg(QWidget* parent)
-    : InsistentDialog(kConsoleName, "console.md#controlling-password", parent) {
+    : InsistentDialog(kConsoleName, "console.md#controlling-password", parent, kOk) {
     AddBanner("key",
               "The Manager pretends to be a controlling one for at least one of the agents. "
               "A correct controlling password  must be specified.");
     password_ = AddForm()->Add("Controlling password:", new PasswordField(kLongestPassword));
-    CancelButton()->setEnabled(false);
 }
 
 bool CControllingPasswordDlg::OnOK() {

@@ -621,6 +621,28 @@ TEST_F(AgentWindowTest, AnAlertLeadsToARuleForJustThatService) {
     EXPECT_FALSE(Pings(site_.inside, Site::kOutside, kToBeRefused));
 }
 
+// A rule that the agent could not save is not called a success; one that it saved outlives a crash of the agent.
+TEST_F(AgentWindowTest, ATemporaryRuleIsAnsweredAsSavedOnlyOnceItIs) {
+    TakeControl();
+    Install({Rule(lan_, anywhere_, FindOrCreateAnyService(Store()), kActionIgnore | kActionAlert)});
+    QWidget& alerts = AwaitTelnetAlert();
+    ClickCell(Find<QTableView>(alerts), 0);
+    // A folder where the file's draft goes makes every saving fail, as a full disk does.
+    const std::filesystem::path in_the_way = site_.quorvane.File("Filter.f$i") / "held";
+    std::filesystem::create_directories(in_the_way);
+
+    DriveDialog([&] { Click(alerts, "Action"); },
+                [&](QDialog& commands) {
+                    Type(commands, "Lifetime", "60");
+                    EXPECT_NE(Execute(commands), "Succeded");
+                    Screenshot(commands, "commands temporary rule not saved");
+                    std::filesystem::remove_all(in_the_way.parent_path());
+                    EXPECT_EQ(Execute(commands), "Succeded");
+                });
+    site_.quorvane.RestartAgent();
+    EXPECT_TRUE(WaitFor([&] { return TcpEchoes(site_.inside, kTelnet); }));
+}
+
 TEST_F(AgentWindowTest, AnAgentThatDiesFailsTheInstallationAndIsCalledAgain) {
     TakeControl();
     AddStrategy(Store(), "OFFICE", {Pass(80)});
