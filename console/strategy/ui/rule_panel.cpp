@@ -26,7 +26,7 @@ RulePanel::RulePanel(CFilter& strategy, const AgentAccess& agents, QLayout* more
     : store_(strategy.Store()),
       agents_(agents),
       rules_(new RuleModel(strategy, this)),
-      grid_(new RuleGrid(*rules_, {7, 19, 19, 14, 41, 16, 17})) {
+      grid_(new RuleGrid(*rules_, {7, 19, 19, 14, 45, 14, 15})) {
     grid_->SetCurrentCell(0, static_cast<int>(RuleColumn::Source));
     setFocusProxy(grid_);
 

@@ -49,9 +49,11 @@ CDbViewerDlg::~CDbViewerDlg() {
 // Stop ends a listing early and prints what it has; closing the window asks, and cancels the listing instead.
 bool CDbViewerDlg::OnCancel() {
     if (!printout_) return true;
-    if (!AskYesNo("The listing is still being printed. Stop printing and cancel the printout?")) return false;
-    if (!printout_) return true;  // it ended while the question was open, and was sent whole
-    idle_.stop();
+    idle_.stop();  // the listing waits for the answer
+    if (!AskYesNo("The listing is still being printed. Stop printing and cancel the printout?")) {
+        idle_.start();
+        return false;
+    }
     std::exchange(printout_, nullptr)->Cancel();
     ShowPrinting(false);
     setWindowTitle(kViewerTitle);

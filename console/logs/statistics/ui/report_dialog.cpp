@@ -79,12 +79,13 @@ void CConnectionsReportDlg::PrintSomeRows() {
 
 bool CConnectionsReportDlg::OnCancel() {
     if (!printout_) return true;
+    print_turns_.stop();  // the printout waits for the answer
     if (!AskYesNo(fmt::format("The report is still being printed ({} of {} items). Stop printing and cancel the "
                               "printout?",
-                              printout_->RowsPrinted(), printout_->MatchedCount())))
+                              printout_->RowsPrinted(), printout_->MatchedCount()))) {
+        print_turns_.start();
         return false;
-    if (!printout_) return true;  // it ended while the question was open, and was sent whole
-    print_turns_.stop();
+    }
     printout_->Cancel();
     printout_.reset();
     ShowState();
