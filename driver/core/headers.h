@@ -121,13 +121,21 @@ constexpr size_t kCommonSize = 4;  // what all types share
 constexpr Field<uint8_t> kType{0}, kCode{1};
 constexpr Field<uint16_t> kChecksum{2};
 constexpr Field<uint32_t> kGateway{4};
-constexpr uint8_t kUnreachable = 3, kSourceQuench = 4, kRedirect = 5, kEchoRequest = 8, kTimeExceeded = 11,
-                  kParameterProblem = 12, kTimestampRequest = 13, kInformationRequest = 15, kAddressMaskRequest = 17;
+constexpr uint8_t kEchoReply = 0, kUnreachable = 3, kSourceQuench = 4, kRedirect = 5, kEchoRequest = 8,
+                  kTimeExceeded = 11, kParameterProblem = 12, kTimestampRequest = 13, kInformationRequest = 15,
+                  kAddressMaskRequest = 17;
 
 // The messages that ask a host for an answer, as a SYN asks for a connection.
 constexpr bool IsRequest(uint8_t type) {
     return type == kEchoRequest || type == kTimestampRequest || type == kInformationRequest ||
            type == kAddressMaskRequest;
+}
+
+// What may answer an echo request: its reply, and the errors about the conversation. A redirect asks the host to
+// change its routes, which no answer does.
+constexpr bool AnswersEcho(uint8_t type) {
+    return type == kEchoReply || type == kUnreachable || type == kSourceQuench || type == kTimeExceeded ||
+           type == kParameterProblem;
 }
 }  // namespace icmp
 

@@ -23,6 +23,11 @@ FwEventRecord FwBuildEventRecord(const Frame& frame) {
     return record;
 }
 
+bool MayBeAnAnswer(const Frame& frame) {
+    if (AsksForConnection(frame.info)) return false;
+    return !frame.HasHeaderOf(kProtocolIcmp) || icmp::AnswersEcho(Get(frame.Transport(), icmp::kType));
+}
+
 bool Passes(uint16_t action) {
     return (action & kActionPass) != 0;
 }
@@ -84,7 +89,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
 }
 
 RuleMatch Firewall::DecidingRule(const Frame& frame) {
-    RuleMatch match = rules_.Search(frame.info, time_of_day_);
+    RuleMatch match = rules_.Search(frame.info, time_of_day_, MayBeAnAnswer(frame));
     const uint16_t action = match.entry != nullptr ? match.entry->record.rule.action : params_.default_action;
     const bool leaves_in_the_clear =
         frame.info.direction == Direction::Outbound && Passes(action) && (action & kActionEncrypt) == 0;

@@ -35,8 +35,8 @@ public:
     void Clear();
     void SortByHits();
 
-    // The first match among the temporary, then the dynamic, then the strategy rules.
-    RuleMatch Search(const FrameInfo& info, TimeOfDay now);
+    // The first match among the temporary, then the dynamic, then the strategy rules. `may_answer` as for Admits.
+    RuleMatch Search(const FrameInfo& info, TimeOfDay now, bool may_answer);
 
     // The rule that decided a frame, which may be another than the first match, has a hit.
     void CountDecision(const RuleMatch& decision) {

@@ -95,7 +95,7 @@ Bytes Patched(Bytes frame, size_t offset, const Bytes& bytes) {
     return frame;
 }
 
-std::string PortmapperReply(uint16_t port) {
+std::string PortmapperReply(uint32_t port) {
     return std::string(AsText(ByteWriter().BigU32(77).BigU32(1).Zeros(16).BigU32(port).View()));
 }
 

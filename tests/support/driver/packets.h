@@ -40,6 +40,6 @@ std::vector<Bytes> Fragments(const Bytes& frame, size_t size);
 Bytes Patched(Bytes frame, size_t offset, const Bytes& bytes);
 
 // The data of a portmapper's answer that names this port.
-std::string PortmapperReply(uint16_t port);
+std::string PortmapperReply(uint32_t port);
 
 }  // namespace quorvane::test
