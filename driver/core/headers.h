@@ -85,6 +85,26 @@ inline bool IsFragment(ByteView header) {
 inline bool IsLaterFragment(ByteView header) {
     return (Get(header, kFragment) & kFragmentOffset) != 0;
 }
+
+constexpr uint8_t kEndOfOptions = 0, kNoOperation = 1, kLooseSourceRoute = 0x83, kStrictSourceRoute = 0x89;
+
+// Whether the header's options name hosts for the datagram to go through. The search ends at an option that
+// cannot be read, for the stack refuses such a header itself.
+inline bool HasSourceRoute(ByteView header) {
+    const ByteView options = header.first(HeaderLength(header)).subspan(kMinSize);
+    for (size_t at = 0; at < options.size();) {
+        const uint8_t type = options[at];
+        if (type == kLooseSourceRoute || type == kStrictSourceRoute) return true;
+        if (type == kEndOfOptions) return false;
+        if (type == kNoOperation) {
+            ++at;
+            continue;
+        }
+        if (at + 1 >= options.size() || options[at + 1] < 2) return false;
+        at += options[at + 1];
+    }
+    return false;
+}
 }  // namespace ipv4
 
 // TCP and UDP headers begin alike.

@@ -271,6 +271,25 @@ TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
     EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSpoofed);
 }
 
+// The machine may follow a source route on, to a host behind it that the rules never see the frame reach. Not even
+// the agent's own ports, which no rule closes, let one in.
+TEST(Firewall, RefusesSourceRoutedFramesFromTheCard) {
+    LocalDriver driver;
+    driver.AddRule(kPassAll);
+    const TcpDetails syn{.flags = kTcpSyn};
+    const Endpoint forger{Ipv4(192, 0, 2, 10), 4000};
+    Expect(driver, {In(SourceRouted(Tcp(forger, {kInside, 1500}, syn), kGateway)).IsDropped(),
+                    In(SourceRouted(Udp(forger, {kInside, 1501}), kGateway, kStrictSourceRoute)).IsDropped(),
+                    In(SourceRouted(Tcp(forger, {kInside, 80}, syn), kGateway)).IsDropped(),
+                    In(Tcp(forger, {kGateway, 1500}, syn)).Passes(),
+                    Out(SourceRouted(Tcp(kClient, kServer), kGateway)).Passes()});
+    const std::vector<FwEventRecord> records = driver.FirewallEvents().records;
+    EXPECT_THAT(Column(records, &FwEventRecord::reason),
+                ElementsAre(kReasonSpoofed, kReasonSpoofed, kReasonSpoofed, 0));
+    EXPECT_EQ(driver.FirewallCounts().inbound, FwCounters::Frames(3, 0, 0, 3));
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), IsEmpty());
+}
+
 // While an inside card is down its network is routed out of the card, so a frame forged with an inside source
 // comes in and goes back out; the way back for its answers would lead in once the card is up.
 TEST(Firewall, EndsTheWayBackToAnAddressThatTheRoutesBringInside) {

@@ -170,6 +170,22 @@ TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceThroughToTheAgent) {
     EXPECT_THAT(agent.Peers(), ElementsAre(Endpoint{kOutside, 5001}));
 }
 
+// Where the machine's own setting follows source routes, a frame for the agent's ports would go on to the inside
+// host that its route names, past every rule. That host takes it where its own setting does.
+TEST_F(DriverOnCard, LetsNoSourceRouteInFromOutside) {
+    for (const Host* host : {&gateway, &inside}) host->Must("sysctl -qw net.ipv4.conf.all.accept_source_route=1");
+    constexpr uint32_t kForger = Ipv4(192, 0, 2, 10);
+    const FwParams agent;
+    const EchoServer tcp_service(inside, agent.agent_tcp_port), udp_service(inside, agent.agent_udp_port);
+    Protect();
+    SendFromOutside(
+        {SourceRouted(Tcp({kForger, 4000}, {kInside, agent.agent_tcp_port}, {.flags = kTcpSyn}), kGatewayOutside),
+         SourceRouted(Udp({kForger, 4001}, {kInside, agent.agent_udp_port}), kGatewayOutside, kStrictSourceRoute)});
+    EXPECT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.dropped == 2; }));
+    EXPECT_FALSE(
+        Eventually([&] { return !tcp_service.Peers().empty() || !udp_service.Peers().empty(); }, kToBeRefused));
+}
+
 // Also a network cabled after the start.
 TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
     constexpr uint32_t kSecondNetworkHost = Ipv4(10, 0, 1, 5);
