@@ -296,6 +296,31 @@ TEST_F(DriverOnCard, OpensNoPortOfAClientForWhatItsServersAnswer) {
     EXPECT_TRUE(TcpEchoes(inside, {kOutside, 21}));
 }
 
+// An inside server that echoes what it is sent speaks to the outsider's port 21 as a client would to its server.
+TEST_F(DriverOnCard, OpensNoPortForWhatAnInsideServerEchoes) {
+    const EchoServer web(inside, 80), shell(inside, 22);
+    Protect().AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(80), .action = kActionPass});
+    const std::string command = "PORT 10,0,0,5,0,22\r\n";
+    outside.In([&] {
+        const UniqueFd control = ConnectTcp({kInside, 80}, kToPass, nullptr, {kOutside, 21});
+        ASSERT_TRUE(control);
+        Bytes echo(command.size());
+        ASSERT_EQ(SendAll(control.Get(), AsBytes(command), kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(control.Get(), echo, kToPass), IoResult::Done);
+    });
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, 20}));
+    EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+}
+
+// After the inside's ping, the outside host may answer it, but not ask the inside anything.
+TEST_F(DriverOnCard, LetsInThePingsReplyButNoPing) {
+    Protect().AddRule(kInsideToAnywhere);
+    EXPECT_TRUE(Pings(inside, kOutside));
+    EXPECT_FALSE(Pings(outside, kInside, kToBeRefused));
+    EXPECT_TRUE(Pings(inside, kOutside));
+}
+
 // The service that a portmapper names answers its client, by UDP and by TCP, whether answer rules make its way back
 // or the strategy does; by UDP only to the port that spoke to it.
 TEST_F(DriverOnCard, CarriesTheServiceThatAPortmapperNamesToItsClient) {
