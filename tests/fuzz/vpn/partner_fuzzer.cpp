@@ -23,8 +23,8 @@ public:
 
     void Attack(ByteView input) {
         b_.keys.HandleResolution(input);
-        b_.receive.Decipher(input);
-        if (const std::optional<ByteView> message = agent::MessageIn(input)) b_.receive.Decipher(*message);
+        b_.receive.Decipher(input, kSiteA);
+        if (const std::optional<ByteView> message = agent::MessageIn(input)) b_.receive.Decipher(*message, kSiteA);
 
         // What a listed partner could put inside an announcement.
         if (const std::optional<PublicKeyMessage> offer = DecodePublicKeyMessage(input)) {
@@ -38,9 +38,9 @@ private:
     void AttackAssociation(const Bytes& live, ByteView input) {
         if (std::optional<EncipheredFrame> frame = DecodeEncipheredFrame(input)) {
             frame->association = DecodeEncipheredFrame(live)->association;
-            b_.receive.Decipher(EncodeEncipheredFrame(*frame).value());
+            b_.receive.Decipher(EncodeEncipheredFrame(*frame).value(), kSiteA);
         }
-        if (b_.receive.Decipher(live) != datagram_) std::abort();
+        if (b_.receive.Decipher(live, kSiteA) != datagram_) std::abort();
     }
 
     const ManualClock clock_;
