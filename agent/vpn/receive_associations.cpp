@@ -53,16 +53,18 @@ std::optional<Bytes> ReceiveAssociations::Decipher(ByteView message, uint32_t se
     return datagram;
 }
 
+// Rules have no direction: either end of a tunnel may be the partner's.
 bool ReceiveAssociations::IsFromTunnel(ByteView datagram, uint32_t partner) {
     constexpr size_t kSourceOffset = 12;
     ByteReader header(datagram);
     header.Skip(kSourceOffset);
-    const uint32_t source = header.BigU32();
+    const uint32_t source = header.BigU32(), destination = header.BigU32();
+    const auto fits = [&](const TunnelEnds& ends) {
+        return (ends.one.Contains(source) && ends.other.Contains(destination)) ||
+               (ends.other.Contains(source) && ends.one.Contains(destination));
+    };
     const auto tunnels = networks_.find(partner);
-    if (header.Ok() && tunnels != networks_.end() &&
-        std::ranges::any_of(tunnels->second, [&](const RuleAddresses& network) { return network.Contains(source); })) {
-        return true;
-    }
+    if (header.Ok() && tunnels != networks_.end() && std::ranges::any_of(tunnels->second, fits)) return true;
     ++foreign_sources_;
     PrintDebug(Facility::Vpn, fmt::format("Datagram from {} out of partner {} dropped for its source ({} so far)",
                                           hostadtoa(source), hostadtoa(partner), foreign_sources_));

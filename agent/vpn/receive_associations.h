@@ -15,8 +15,12 @@ public:
     ReceiveAssociations(const KeyRing& keys, const Clock& clock, const VpnTrace& trace)
         : keys_(keys), clock_(clock), trace_(trace) {}
 
-    // What the encryption rules name for each partner: the networks at either end of its tunnels.
-    using TunnelNetworks = std::map<uint32_t, std::vector<RuleAddresses>>;
+    // What the encryption rules name for each partner: the networks at the two ends of each of its tunnels.
+    struct TunnelEnds {
+        RuleAddresses one;
+        RuleAddresses other;
+    };
+    using TunnelNetworks = std::map<uint32_t, std::vector<TunnelEnds>>;
     void SetTunnelNetworks(TunnelNetworks networks);
 
     // The datagram in a message, which may come from anybody; `sender` is the address that it came from.

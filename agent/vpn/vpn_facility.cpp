@@ -17,16 +17,14 @@ uint32_t ReadOwnVpnAddress() {
     return address;
 }
 
-// As the strategy in force names them; rules have no direction, so either end of a rule may be the partner's.
+// As the strategy in force names them.
 ReceiveAssociations::TunnelNetworks ReadTunnelNetworks() {
     ReceiveAssociations::TunnelNetworks networks;
     const std::optional<Bytes> file = ReadFile(InstalledFile(kStrategyFile));
     const std::optional<StoredStrategy> strategy = file ? DecodeStrategyFile(*file) : std::nullopt;
     for (const AgentCryptRule& rule : strategy ? strategy->rules : std::vector<AgentCryptRule>()) {
         if ((rule.rule.action & kActionEncrypt) == 0) continue;
-        std::vector<RuleAddresses>& ends = networks[rule.encryption.partner];
-        ends.push_back(rule.rule.source);
-        ends.push_back(rule.rule.destination);
+        networks[rule.encryption.partner].push_back({rule.rule.source, rule.rule.destination});
     }
     return networks;
 }

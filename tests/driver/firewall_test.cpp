@@ -539,6 +539,10 @@ TEST(DynamicRules, TakeFtpAddressesOnlyOnSessionsThatTheirClientsOpened) {
                     In(Tcp(data, client_data, syn)).Passes(),
                     In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
                     In(Tcp({kOutside, 2048}, {kInside, 7777})).Passes()});
+    // Only the SYN shows who opened a session: once the rule that it made has ended, no later segment makes another.
+    driver.Wait(160);
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,2\r\n"})).Passes(),
+                    In(Tcp(data, {kInside, 1026}, syn)).IsDropped()});
 }
 
 // An answer rule made for a ping admits its reply and the errors; nothing that asks the inside for an answer or for

@@ -15,10 +15,10 @@ struct TunnelEnd {
         receive.SetTunnelNetworks(networks);
     }
 
-    // The two sites' inside networks.
-    static std::vector<RuleAddresses> TunnelNetworks() {
-        return {RuleAddresses::Network(Ipv4(10, 1, 0, 0), 0xFFFFFF00),
-                RuleAddresses::Network(Ipv4(10, 2, 0, 0), 0xFFFFFF00)};
+    // Between the two sites' inside networks.
+    static std::vector<agent::ReceiveAssociations::TunnelEnds> TunnelNetworks() {
+        return {{RuleAddresses::Network(Ipv4(10, 1, 0, 0), 0xFFFFFF00),
+                 RuleAddresses::Network(Ipv4(10, 2, 0, 0), 0xFFFFFF00)}};
     }
 
     // Announces its key to the other, and gives the alert that this raises there.

@@ -295,8 +295,12 @@ TEST_P(Tunnel, TakesADatagramOnlyFromThePartnerAndFromTheNetworksOfItsTunnels) {
     EXPECT_FALSE(b_.receive.Decipher(Send(), kStranger));
 
     const Bytes inside = datagram_;
-    datagram_ = DatagramOf(Udp({Ipv4(10, 3, 0, 3), 1000}, {Ipv4(10, 2, 0, 5), 53}, "secret"));
-    EXPECT_FALSE(Arrives(Send()));
+    for (const uint32_t source : {Ipv4(10, 3, 0, 3), Ipv4(10, 2, 0, 3)}) {
+        datagram_ = DatagramOf(Udp({source, 1000}, {Ipv4(10, 2, 0, 5), 53}, "secret"));
+        EXPECT_FALSE(Arrives(Send())) << hostadtoa(source);
+    }
+    datagram_ = DatagramOf(Udp({Ipv4(10, 2, 0, 5), 53}, {Ipv4(10, 1, 0, 5), 1000}, "secret"));
+    EXPECT_TRUE(Arrives(Send())) << "the tunnel's rule read the other way";
     datagram_ = inside;
     EXPECT_TRUE(Arrives(Send()));
     b_.receive.SetTunnelNetworks({});  // a strategy without encryption rules for A

@@ -430,33 +430,56 @@ TEST_F(DriverOnCard, KeepsConnectingThroughNatLongAfterItsTablesAreFull) {
     EXPECT_LT(std::stoi(peak[1]), 64 * 1024) << "kB at the peak";
 }
 
-TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
-    const ScratchDir files;
+// A real server, whose two files of 200000 bytes, "one" and "two", lie in `files`. Active transfers come from port 20.
+Job StartFtpServer(const Host& host, const ScratchDir& files) {
     const Bytes contents(200000, 'x');
-    ASSERT_TRUE(ReplaceFile(files / "one", contents) && ReplaceFile(files / "two", contents));
-    ASSERT_TRUE(
+    EXPECT_TRUE(ReplaceFile(files / "one", contents) && ReplaceFile(files / "two", contents));
+    EXPECT_TRUE(
         ReplaceFile(files / "ftp.conf",
                     AsBytes("listen=YES\nanonymous_enable=YES\nno_anon_password=YES\nrun_as_launching_user=YES\n"
                             "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nconnect_from_port_20=YES\n"
                             "xferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
                             (files / "log").string() + "\nanon_root=" + files.Path().string() + "\n")));
-    const Job server = outside.Start("exec vsftpd " + Quoted((files / "ftp.conf").string()));
-    ASSERT_TRUE(Eventually([&] { return outside.Must("ss -Hltn sport 21").find(":21") != std::string::npos; }));
+    Job server = host.Start("exec vsftpd " + Quoted((files / "ftp.conf").string()));
+    EXPECT_TRUE(Eventually([&] { return host.Must("ss -Hltn sport 21").find(":21") != std::string::npos; }));
+    return server;
+}
+
+// Both files, fetched by a real client in the active mode and then in the passive one.
+void ExpectBothKindsOfFtpTransfer(const Host& client, uint32_t server) {
+    for (const std::string mode : {"--disable-epsv", "--disable-eprt -P -"}) {
+        const std::string url = fmt::format("ftp://{}/", hostadtoa(server));
+        const Outcome fetched = client.Run("curl -sS --noproxy '*' -m 30 -w '%{size_download}/%{num_connects} ' " +
+                                           mode + " -o /dev/null " + url + "one -o /dev/null " + url + "two");
+        EXPECT_THAT(fetched.output, ::testing::MatchesRegex("200000/[12] 200000/[01] ")) << mode;
+    }
+}
+
+TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
+    const ScratchDir files;
+    const Job server = StartFtpServer(outside, files);
     AgentRule ftp = kInsideToAnywhere;
     ftp.protocol = kProtocolTcp;
     ftp.destination_ports = RulePorts::Only(21);
     Protect().AddRule(ftp);
     ShareOneAddress();
 
-    for (const std::string mode : {"--disable-epsv", "--disable-eprt -P -"}) {
-        const Outcome fetched = inside.Run("curl -sS --noproxy '*' -m 30 -w '%{size_download}/%{num_connects} ' " +
-                                           mode + " -o /dev/null ftp://192.0.2.9/one -o /dev/null ftp://192.0.2.9/two");
-        EXPECT_THAT(fetched.output, ::testing::MatchesRegex("200000/[12] 200000/[01] ")) << mode;
-    }
+    ExpectBothKindsOfFtpTransfer(inside, kOutside);
     const std::optional<Bytes> log = ReadFile(files / "log");
     ASSERT_TRUE(log);
     EXPECT_THAT(std::string(AsText(*log)), ::testing::ContainsRegex("PORT 192,0,2,1,[0-9]+,[0-9]+"));
     EXPECT_THAT(outside.Must("nstat -asz TcpInCsumErrors"), Not(::testing::ContainsRegex("Errors +[1-9]")));
+}
+
+// Only the control connection is let in: the data connections are the driver's to open.
+TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferToAnOutsideClient) {
+    const ScratchDir files;
+    const Job server = StartFtpServer(inside, files);
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(21),
+                       .action = kActionPass});
+    ExpectBothKindsOfFtpTransfer(outside, kInside);
 }
 
 TEST_F(DriverOnCard, LetsPathMtuDiscoveryThroughNat) {

@@ -47,7 +47,16 @@ private:
     TunnelEnd a_{clock_, SiteA()};
     TunnelEnd b_{clock_, SiteB()};
     const crypto::SessionKey session_key_ = crypto::SessionKey::Generate(crypto::Cipher::Rc4).value();
-    const Bytes datagram_ = ByteWriter().U8(0x45).U8(0).BigU16(28).PadTo(28).Take();
+    // From one end of the tunnel to the other.
+    const Bytes datagram_ = ByteWriter()
+                                .U8(0x45)
+                                .U8(0)
+                                .BigU16(28)
+                                .Zeros(8)
+                                .BigU32(Ipv4(10, 1, 0, 5))
+                                .BigU32(Ipv4(10, 2, 0, 5))
+                                .PadTo(28)
+                                .Take();
     std::vector<Bytes> live_;
 };
 
