@@ -18,7 +18,8 @@ constexpr uint32_t kReply = 1, kSuccess = 0;
 constexpr uint32_t kHighestPort = 0xFFFF;
 }  // namespace portmapper
 
-// A port is a number from 1 to 65535; cut to 16 bits a larger one could name port 0, which a rule reads as all.
+// A port is a number from 1 to 65535: cut to its low 16 bits, a larger one would name another port, or port 0, which
+// is none.
 std::optional<uint16_t> ParsePortmapperReply(const FrameInfo& info, ByteView payload) {
     using namespace portmapper;
     const bool granted = info.protocol == kProtocolUdp && info.source_port == kPort && payload.size() >= kReplySize &&
@@ -104,8 +105,8 @@ bool DynamicRules::IsSolicited(const FrameInfo& info) {
 
 void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control) {
     const std::optional<FtpAddress> ftp = ParseFtpAddress(info, payload);
-    // Nobody may open a way to a third host.
-    if (!ftp || ftp->announced.address != info.source) return;
+    // Nobody may open a way to a third host, nor to port 0, which is none.
+    if (!ftp || ftp->announced.address != info.source || ftp->announced.port == 0) return;
     const bool passive = ftp->kind == FtpAddress::Kind::PassiveReply;
     // Only on a session that the client opened: a server that echoes what it is sent, or a segment that begins in
     // the middle of a line, can put the same words on any connection, also one to or from port 21.

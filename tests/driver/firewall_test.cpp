@@ -571,8 +571,8 @@ TEST(DynamicRules, MakeNoneForProtocolZero) {
     EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 0);
 }
 
-// A port is a number from 1 to 65535: kept to its low 16 bits, 65536 would be port 0, which a rule reads as all.
-TEST(DynamicRules, OpenNoPortThatAPortmapperNamesOutOfRange) {
+// A port is a number from 1 to 65535: kept to its low 16 bits, 65536 would be port 0, and 67585 port 2049.
+TEST(DynamicRules, OpenNoPortOutOfRange) {
     LocalDriver driver;
     driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
     for (const uint32_t port : {0x10000u, 0x10801u, 0xFFFFFFFFu}) {
@@ -582,6 +582,13 @@ TEST(DynamicRules, OpenNoPortThatAPortmapperNamesOutOfRange) {
                 In(Tcp({kOutside, 0}, {kInside, 5000})).IsDropped(), In(Tcp({kOutside, 2049}, kClient)).IsDropped()});
     }
     EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 1) << "the answer rule for the question";
+
+    // Nor does an FTP client's port 0.
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = 1});
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.flags = kTcpSyn})).Passes(),
+                    Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,0,0\r\n"})).Passes(),
+                    In(Tcp({kOutside, 20}, {kInside, 0}, {.flags = kTcpSyn})).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 2) << "and that for the server's answers";
 }
 
 class HalfOpen : public ::testing::Test {
