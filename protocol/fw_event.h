@@ -78,6 +78,8 @@ struct FwEventRecord {
     bool IsHalfOpenReport() const { return frame.direction == Direction::HalfOpen; }
     bool IsFrame() const { return !IsHalfOpenReport() && frame.total_length != 0; }
     bool IsRuleReport() const { return !IsHalfOpenReport() && frame.total_length == 0; }
+    // A frame that the driver refused as forged before any rule.
+    bool IsForged() const { return IsFrame() && (reason & kReasonSpoofed) != 0; }
     bool operator==(const FwEventRecord&) const = default;
 };
 void EncodeFwEventRecord(ByteWriter& out, const FwEventRecord& record);

@@ -8,7 +8,8 @@ namespace quorvane::agent {
 
 // Where the facilities that build on the firewall come in. They set these before anything is started.
 struct FirewallHooks {
-    // Every examined frame, passed or dropped. It runs on the frame processor, for which all traffic waits.
+    // Every examined frame, passed or dropped, but none refused as forged. It runs on the frame processor, for which
+    // all traffic waits.
     std::function<void(const FwEventRecord&)> frame_seen = [](const FwEventRecord&) {};
 
     // A user's rule has about two minutes left. No lock is held.

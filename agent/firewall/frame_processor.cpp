@@ -40,7 +40,8 @@ void FrameProcessor::Process(std::span<FwEventRecord> records) {
         HideEncryption(record);
         trace_.TraceFwEvent(record);
         if (record.IsFrame()) {
-            hooks_.frame_seen(record);
+            // Its sender is not who it says: any answer would go to the host that it names.
+            if (!record.IsForged()) hooks_.frame_seen(record);
             FwEventToAlerts(record, state);
         } else if (record.IsHalfOpenReport() && record.reason == kHalfOpenReset) {
             ReportReset(record, state.half_open);

@@ -15,8 +15,9 @@ constexpr size_t kBatchSize = 12 * kVpnExchangeSize;
 }  // namespace
 
 bool FramePipeline::Listen() {
-    return link_.Receivers().Register(kFrameCode,
-                                      [this](ByteView message, Endpoint) { inbound_.Push(ToBytes(message)); });
+    return link_.Receivers().Register(kFrameCode, [this](ByteView message, Endpoint sender) {
+        inbound_.Push({ToBytes(message), sender.address});
+    });
 }
 
 void FramePipeline::Halt() {
@@ -72,9 +73,9 @@ void FramePipeline::Cr_FrameEncryption() {
 
 void FramePipeline::Cr_FrameDecryption() {
     while (inbound_.IsOpen()) {
-        const std::optional<Bytes> message = inbound_.Pop(kLongestWait);
+        const std::optional<Inbound> message = inbound_.Pop(kLongestWait);
         receive_.AuditIfDue();
-        if (auto datagram = message ? receive_.Decipher(*message) : std::nullopt) {
+        if (auto datagram = message ? receive_.Decipher(message->message, message->sender) : std::nullopt) {
             to_driver_.Push(std::move(*datagram));
             deciphered_.Set();
         }

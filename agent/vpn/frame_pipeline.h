@@ -37,6 +37,10 @@ private:
         VpnDescriptor descriptor;
         Bytes datagram;
     };
+    struct Inbound {
+        Bytes message;
+        uint32_t sender;
+    };
 
     void CollectDeciphered(ByteWriter& records);
     void QueueDiverted(ByteView entries);
@@ -47,7 +51,7 @@ private:
     SendAssociations& send_;
     ReceiveAssociations& receive_;
     BoundedQueue<Outbound> outbound_{kMaxOutbound};
-    BoundedQueue<Bytes> inbound_{kMaxInbound};
+    BoundedQueue<Inbound> inbound_{kMaxInbound};
     BoundedQueue<Bytes> to_driver_{kMaxToDriver};
     std::optional<Bytes> next_to_driver_;  // the one that did not fit into the last exchange
     Wakeup deciphered_;                    // ends the wait for the driver

@@ -32,17 +32,43 @@ std::optional<Bytes> ReceiveAssociations::Association::Decrypt(const EncipheredF
     return latest->cipher.Decrypt(frame.datagram, frame.vector);
 }
 
-std::optional<Bytes> ReceiveAssociations::Decipher(ByteView message) {
+void ReceiveAssociations::SetTunnelNetworks(TunnelNetworks networks) {
+    const std::lock_guard lock(mutex_);
+    networks_ = std::move(networks);
+}
+
+// A recorded message may come from anywhere, and without an integrity check its datagram's addresses can be changed:
+// only the partner's own address sends, and only from the networks of its tunnels.
+std::optional<Bytes> ReceiveAssociations::Decipher(ByteView message, uint32_t sender) {
     const std::optional<EncipheredFrame> frame = DecodeEncipheredFrame(message);
-    if (!frame || !CipherOf(frame->algorithm)) return std::nullopt;
+    if (!frame || !CipherOf(frame->algorithm) || frame->sender != sender) return std::nullopt;
     const std::lock_guard lock(mutex_);
     Association* association = AssociationFor(*frame);
-    if (association == nullptr) return std::nullopt;
+    if (association == nullptr || association->sender != sender) return std::nullopt;
 
     association->last_use = UptimeSeconds(clock_);
     std::optional<Bytes> datagram = association->Decrypt(*frame);
     if (!datagram || datagram->empty() || datagram->size() > kLongestDeciphered) return std::nullopt;
+    if (!IsFromTunnel(*datagram, sender)) return std::nullopt;
     return datagram;
+}
+
+// Rules have no direction: either end of a tunnel may be the partner's.
+bool ReceiveAssociations::IsFromTunnel(ByteView datagram, uint32_t partner) {
+    constexpr size_t kSourceOffset = 12;
+    ByteReader header(datagram);
+    header.Skip(kSourceOffset);
+    const uint32_t source = header.BigU32(), destination = header.BigU32();
+    const auto fits = [&](const TunnelEnds& ends) {
+        return (ends.one.Contains(source) && ends.other.Contains(destination)) ||
+               (ends.other.Contains(source) && ends.one.Contains(destination));
+    };
+    const auto tunnels = networks_.find(partner);
+    if (header.Ok() && tunnels != networks_.end() && std::ranges::any_of(tunnels->second, fits)) return true;
+    ++foreign_sources_;
+    PrintDebug(Facility::Vpn, fmt::format("Datagram from {} out of partner {} dropped for its source ({} so far)",
+                                          hostadtoa(source), hostadtoa(partner), foreign_sources_));
+    return false;
 }
 
 ReceiveAssociations::Association* ReceiveAssociations::AssociationFor(const EncipheredFrame& frame) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "agent/vpn/association_table.h"
 #include "agent/vpn/key_ring.h"
@@ -14,8 +15,16 @@ public:
     ReceiveAssociations(const KeyRing& keys, const Clock& clock, const VpnTrace& trace)
         : keys_(keys), clock_(clock), trace_(trace) {}
 
-    // The datagram in a message, which may come from anybody.
-    std::optional<Bytes> Decipher(ByteView message);
+    // What the encryption rules name for each partner: the networks at the two ends of each of its tunnels.
+    struct TunnelEnds {
+        RuleAddresses one;
+        RuleAddresses other;
+    };
+    using TunnelNetworks = std::map<uint32_t, std::vector<TunnelEnds>>;
+    void SetTunnelNetworks(TunnelNetworks networks);
+
+    // The datagram in a message, which may come from anybody; `sender` is the address that it came from.
+    std::optional<Bytes> Decipher(ByteView message, uint32_t sender);
 
     // Deletes the idle, when it is time to.
     void AuditIfDue();
@@ -43,6 +52,7 @@ private:
     Association* AssociationFor(const EncipheredFrame& frame);
     Association* Create(const EncipheredFrame& frame);
     std::optional<ImportedKey> ImportKey(const EncipheredFrame& frame) const;
+    bool IsFromTunnel(ByteView datagram, uint32_t partner);
     void TraceAll(const char* label) const;
 
     const KeyRing& keys_;
@@ -51,6 +61,8 @@ private:
     AuditTimer audit_{clock_};
     mutable std::mutex mutex_;  // one thread works here, but a command may look
     Table table_;
+    TunnelNetworks networks_;
+    uint64_t foreign_sources_ = 0;  // deciphered datagrams dropped for their source
 };
 
 }  // namespace quorvane::agent

@@ -3,7 +3,9 @@
 #include <system_error>
 
 #include "agent/core/installed_file.h"
+#include "agent/firewall/strategy_files.h"
 #include "agent/vpn/crypt_file.h"
+#include "platform/files.h"
 
 namespace quorvane::agent {
 namespace {
@@ -13,6 +15,18 @@ uint32_t ReadOwnVpnAddress() {
     PrintDebug(Facility::Vpn,
                address != 0 ? "Own IP address for IPSEC is fined." : "Own IP address for IPSEC is not fined!");
     return address;
+}
+
+// As the strategy in force names them.
+ReceiveAssociations::TunnelNetworks ReadTunnelNetworks() {
+    ReceiveAssociations::TunnelNetworks networks;
+    const std::optional<Bytes> file = ReadFile(InstalledFile(kStrategyFile));
+    const std::optional<StoredStrategy> strategy = file ? DecodeStrategyFile(*file) : std::nullopt;
+    for (const AgentCryptRule& rule : strategy ? strategy->rules : std::vector<AgentCryptRule>()) {
+        if ((rule.rule.action & kActionEncrypt) == 0) continue;
+        networks[rule.encryption.partner].push_back({rule.rule.source, rule.rule.destination});
+    }
+    return networks;
 }
 
 Answer SendPublicKeys(RequestContext&) {
@@ -30,6 +44,7 @@ VpnFacility::VpnFacility(const AgentServices& agent, UdpLink& udp, StrategyInsta
     hooks.own_vpn_address = ReadOwnVpnAddress;
     hooks.activation_ended = [this, earlier = std::move(hooks.activation_ended)](bool in_force) {
         earlier(in_force);
+        receive_.SetTunnelNetworks(ReadTunnelNetworks());
         resolver_.RequestReload();
     };
 }
@@ -50,6 +65,7 @@ Answer VpnFacility::LoadCryptProperties(RequestContext& request) {
 }
 
 bool VpnFacility::Start() {
+    receive_.SetTunnelNetworks(ReadTunnelNetworks());
     if (!StartProtocol50() || !CRYPT_FrameProcessor()) {
         PrintInfo("        Error launching the CRYPT Frame Processor.");
         return false;

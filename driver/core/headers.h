@@ -85,6 +85,26 @@ inline bool IsFragment(ByteView header) {
 inline bool IsLaterFragment(ByteView header) {
     return (Get(header, kFragment) & kFragmentOffset) != 0;
 }
+
+constexpr uint8_t kEndOfOptions = 0, kNoOperation = 1, kLooseSourceRoute = 0x83, kStrictSourceRoute = 0x89;
+
+// Whether the header's options name hosts for the datagram to go through. The search ends at an option that
+// cannot be read, for the stack refuses such a header itself.
+inline bool HasSourceRoute(ByteView header) {
+    const ByteView options = header.first(HeaderLength(header)).subspan(kMinSize);
+    for (size_t at = 0; at < options.size();) {
+        const uint8_t type = options[at];
+        if (type == kLooseSourceRoute || type == kStrictSourceRoute) return true;
+        if (type == kEndOfOptions) return false;
+        if (type == kNoOperation) {
+            ++at;
+            continue;
+        }
+        if (at + 1 >= options.size() || options[at + 1] < 2) return false;
+        at += options[at + 1];
+    }
+    return false;
+}
 }  // namespace ipv4
 
 // TCP and UDP headers begin alike.
@@ -121,13 +141,21 @@ constexpr size_t kCommonSize = 4;  // what all types share
 constexpr Field<uint8_t> kType{0}, kCode{1};
 constexpr Field<uint16_t> kChecksum{2};
 constexpr Field<uint32_t> kGateway{4};
-constexpr uint8_t kUnreachable = 3, kSourceQuench = 4, kRedirect = 5, kEchoRequest = 8, kTimeExceeded = 11,
-                  kParameterProblem = 12, kTimestampRequest = 13, kInformationRequest = 15, kAddressMaskRequest = 17;
+constexpr uint8_t kEchoReply = 0, kUnreachable = 3, kSourceQuench = 4, kRedirect = 5, kEchoRequest = 8,
+                  kTimeExceeded = 11, kParameterProblem = 12, kTimestampRequest = 13, kInformationRequest = 15,
+                  kAddressMaskRequest = 17;
 
 // The messages that ask a host for an answer, as a SYN asks for a connection.
 constexpr bool IsRequest(uint8_t type) {
     return type == kEchoRequest || type == kTimestampRequest || type == kInformationRequest ||
            type == kAddressMaskRequest;
+}
+
+// What may answer an echo request: its reply, and the errors about the conversation. A redirect asks the host to
+// change its routes, which no answer does.
+constexpr bool AnswersEcho(uint8_t type) {
+    return type == kEchoReply || type == kUnreachable || type == kSourceQuench || type == kTimeExceeded ||
+           type == kParameterProblem;
 }
 }  // namespace icmp
 

@@ -15,7 +15,7 @@ void DynamicList::Remove(const RuleEntry& entry) {
     entries_.Free(SlotOf(&entry));
 }
 
-RuleEntry* DynamicList::Search(const FrameInfo& info, TimeOfDay now) {
+RuleEntry* DynamicList::Search(const FrameInfo& info, TimeOfDay now, bool may_answer) {
     constexpr uint16_t kAllPorts = RulePorts{}.low;
     const auto [source, destination, source_port, destination_port] = Flow::Of(info);
     const Flow keys[] = {{source, destination, source_port, destination_port},
@@ -24,7 +24,7 @@ RuleEntry* DynamicList::Search(const FrameInfo& info, TimeOfDay now) {
     RuleEntry* newest = nullptr;
     for (const Flow& key : keys) {
         RuleEntry* found = Find(key, [&](const RuleEntry& entry) {
-            return FirstMismatch(entry.record.rule, info, now) == 0 && Admits(entry, info) &&
+            return FirstMismatch(entry.record.rule, info, now) == 0 && Admits(entry, info, may_answer) &&
                    (!entry.after_use || WasUsed(entry, info.destination_port));
         });
         if (TieTo(found).serial > TieTo(newest).serial) newest = found;

@@ -25,7 +25,8 @@ public:
         }));
     }
 
-    RuleEntry* Search(const FrameInfo& info, TimeOfDay now);
+    // `may_answer` as for Admits.
+    RuleEntry* Search(const FrameInfo& info, TimeOfDay now, bool may_answer);
 
     // Of a rule that admits frames only after use: `port` is the client's, which the use opens to it.
     static void NoteUse(RuleEntry& entry, uint16_t port);

@@ -15,13 +15,17 @@ constexpr uint16_t kPort = 111;
 constexpr size_t kReplySize = 28;
 constexpr Field<uint32_t> kMessageType{4}, kReplyStatus{8}, kAcceptStatus{20}, kServicePort{24};
 constexpr uint32_t kReply = 1, kSuccess = 0;
+constexpr uint32_t kHighestPort = 0xFFFF;
 }  // namespace portmapper
 
+// A port is a number from 1 to 65535: cut to its low 16 bits, a larger one would name another port, or port 0, which
+// is none.
 std::optional<uint16_t> ParsePortmapperReply(const FrameInfo& info, ByteView payload) {
     using namespace portmapper;
     const bool granted = info.protocol == kProtocolUdp && info.source_port == kPort && payload.size() >= kReplySize &&
                          Get(payload, kMessageType) == kReply && Get(payload, kReplyStatus) == kSuccess &&
-                         Get(payload, kAcceptStatus) == kSuccess && Get(payload, kServicePort) != 0;
+                         Get(payload, kAcceptStatus) == kSuccess && Get(payload, kServicePort) != 0 &&
+                         Get(payload, kServicePort) <= kHighestPort;
     return granted ? std::optional(static_cast<uint16_t>(Get(payload, kServicePort))) : std::nullopt;
 }
 
@@ -55,6 +59,8 @@ bool Exposed(const RuleEntry& entry) {
 }  // namespace
 
 void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
+    // A rule that names protocol 0 admits every protocol.
+    if (record.frame.protocol == kProtocolAny) return;
     const Origin origin{AnswerCopy(matched.record, record.frame), matched.IsDynamic() ? matched.parent_id : matched.id};
     const RuleEntry* control = nullptr;
     if (matched.IsDynamic()) {
@@ -105,14 +111,27 @@ bool DynamicRules::IsSolicited(const FrameInfo& info) {
 
 void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control) {
     const std::optional<FtpAddress> ftp = ParseFtpAddress(info, payload);
-    // Nobody may open a way to a third host.
-    if (!ftp || ftp->announced.address != info.source) return;
+    // Nobody may open a way to a third host, nor to port 0, which is none.
+    if (!ftp || ftp->announced.address != info.source || ftp->announced.port == 0) return;
     const bool passive = ftp->kind == FtpAddress::Kind::PassiveReply;
-    if (passive && !IsSolicited(info)) return;
+    // Only on a session that the client opened: a server that echoes what it is sent, or a segment that begins in
+    // the middle of a line, can put the same words on any connection, also one to or from port 21.
+    const Flow server_answers = passive ? Flow::Of(info) : Flow::Of(info).Reversed();
+    if (!ClientOpened(server_answers, passive ? IsOutward(info) : !IsOutward(info))) return;
     // The host that announces the port only answers there: after a "227" the client connects to the server, after
     // a "PORT" the server to the client.
     OpenServicePort(origin, kProtocolTcp, ftp->announced, info.destination,
                     passive ? RulePorts{} : RulePorts::Only(kFtpDataPort), {IsOutward(info), true}, control);
+}
+
+// The rule for the server's answers shows it: the client's SYN to port 21 made it.
+bool DynamicRules::ClientOpened(const Flow& server_answers, bool outward) {
+    return table_.Dynamic().Find(server_answers, [&](const RuleEntry& entry) {
+        const AgentRule& rule = entry.record.rule;
+        return entry.made_by_opening && entry.answers_only && entry.outward == outward &&
+               rule.protocol == kProtocolTcp && rule.source_ports == RulePorts::Only(server_answers.source_port) &&
+               rule.destination_ports == RulePorts::Only(server_answers.destination_port);
+    }) != nullptr;
 }
 
 void DynamicRules::FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action) {

@@ -68,6 +68,7 @@ private:
 
     RuleEntry* FwAnswerRule(const Origin& origin, const FwEventRecord& record);
     void FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control);
+    bool ClientOpened(const Flow& server_answers, bool outward);
     void FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action);
     bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
                          RulePorts client_ports, Way from_service, const RuleEntry* control);

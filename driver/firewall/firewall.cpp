@@ -23,6 +23,11 @@ FwEventRecord FwBuildEventRecord(const Frame& frame) {
     return record;
 }
 
+bool MayBeAnAnswer(const Frame& frame) {
+    if (AsksForConnection(frame.info)) return false;
+    return !frame.HasHeaderOf(kProtocolIcmp) || icmp::AnswersEcho(Get(frame.Transport(), icmp::kType));
+}
+
 bool Passes(uint16_t action) {
     return (action & kActionPass) != 0;
 }
@@ -39,8 +44,11 @@ bool Firewall::HasRoomForFrame() const {
 }
 
 Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
+    // This machine may follow a source route on, to a host that the rules never see the frame reach: not even the
+    // agent's ports let one in.
+    const bool source_routed = frame.info.direction != Direction::Outbound && ipv4::HasSourceRoute(frame.Datagram());
     // No strategy locks the administrator out, but a forged source is no administrator: it goes on to be refused.
-    if (frame.info.IsAgentTraffic() && ComesFromItsSide(frame.info)) return Verdict::Pass;
+    if (frame.info.IsAgentTraffic() && !source_routed && ComesFromItsSide(frame.info)) return Verdict::Pass;
     if (mode_ == FilterMode::Suspended) return Verdict::Drop;
     // Another facility may have brought these hooks into the chains.
     if (!Includes(state_.installed, Facility::Firewall)) return Verdict::Pass;
@@ -51,7 +59,7 @@ Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
         return Verdict::Refuse;
     }
     FwEventRecord record = FwBuildEventRecord(frame);
-    FwMatchRules(frame, record);
+    FwMatchRules(frame, record, source_routed);
     events_.QueueAppend(record);
     if (!Passes(record.action)) {
         ++counters.dropped;
@@ -62,8 +70,8 @@ Verdict Firewall::Examine(Frame& frame, FwCounters::Frames& counters) {
     return Verdict::Pass;
 }
 
-void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
-    if ((params_.anti_spoofing != 0 && FwIsSpoofed(frame.info)) || !ComesFromItsSide(frame.info)) {
+void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record, bool source_routed) {
+    if (source_routed || (params_.anti_spoofing != 0 && FwIsSpoofed(frame.info)) || !ComesFromItsSide(frame.info)) {
         record.action = kActionIgnore;
         record.reason = kReasonSpoofed;
         return;
@@ -84,7 +92,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record) {
 }
 
 RuleMatch Firewall::DecidingRule(const Frame& frame) {
-    RuleMatch match = rules_.Search(frame.info, time_of_day_);
+    RuleMatch match = rules_.Search(frame.info, time_of_day_, MayBeAnAnswer(frame));
     const uint16_t action = match.entry != nullptr ? match.entry->record.rule.action : params_.default_action;
     const bool leaves_in_the_clear =
         frame.info.direction == Direction::Outbound && Passes(action) && (action & kActionEncrypt) == 0;

@@ -37,7 +37,7 @@ private:
     Verdict FwInboundHook(Frame& frame) { return Examine(frame, counters_.inbound); }
     Verdict FwOutboundHook(Frame& frame) { return Examine(frame, counters_.outbound); }
     Verdict Examine(Frame& frame, FwCounters::Frames& counters);
-    void FwMatchRules(Frame& frame, FwEventRecord& record);
+    void FwMatchRules(Frame& frame, FwEventRecord& record, bool source_routed);
     RuleMatch DecidingRule(const Frame& frame);
     uint16_t ApplyEncryption(Frame& frame, const FwRuleRecord& rule) const;
     bool FwIsSpoofed(const FrameInfo& info) const;

@@ -77,9 +77,10 @@ inline bool AsksForConnection(const FrameInfo& info) {
     return info.protocol == kProtocolTcp && (info.tcp_flags & (kTcpSyn | kTcpAck)) == kTcpSyn;
 }
 
-// Of a dynamic rule whose record matches.
-inline bool Admits(const RuleEntry& entry, const FrameInfo& info) {
-    return entry.outward == IsOutward(info) && !(entry.answers_only && AsksForConnection(info));
+// Of a dynamic rule whose record matches. `may_answer`: the frame asks for nothing, neither a connection nor, in ICMP,
+// a reply or another route.
+inline bool Admits(const RuleEntry& entry, const FrameInfo& info, bool may_answer) {
+    return entry.outward == IsOutward(info) && (may_answer || !entry.answers_only);
 }
 
 struct RuleMatch {

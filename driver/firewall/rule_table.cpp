@@ -59,10 +59,10 @@ void RuleTable::SortByHits() {
     strategy_.SortByHits();
 }
 
-RuleMatch RuleTable::Search(const FrameInfo& info, TimeOfDay now) {
+RuleMatch RuleTable::Search(const FrameInfo& info, TimeOfDay now, bool may_answer) {
     const RuleMatch temporary = temporary_.Search(info, now);
     if (temporary.entry != nullptr) return temporary;
-    if (RuleEntry* dynamic = dynamic_.Search(info, now)) return {.entry = dynamic};
+    if (RuleEntry* dynamic = dynamic_.Search(info, now, may_answer)) return {.entry = dynamic};
     const RuleMatch strategy = strategy_.Search(info, now);
     if (strategy.entry != nullptr) return strategy;
     return {.reasons = static_cast<uint16_t>(temporary.reasons | dynamic_.Reasons(info, now) | strategy.reasons)};

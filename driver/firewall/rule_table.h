@@ -35,8 +35,8 @@ public:
     void Clear();
     void SortByHits();
 
-    // The first match among the temporary, then the dynamic, then the strategy rules.
-    RuleMatch Search(const FrameInfo& info, TimeOfDay now);
+    // The first match among the temporary, then the dynamic, then the strategy rules. `may_answer` as for Admits.
+    RuleMatch Search(const FrameInfo& info, TimeOfDay now, bool may_answer);
 
     // Whether the temporary and strategy rules alone would pass the frame.
     bool LoadedRulesPass(const FrameInfo& info, TimeOfDay now);

@@ -34,7 +34,8 @@ RuleEntry* RuleOfQuotedDatagram(RuleTable& rules, const Frame& frame, TimeOfDay 
     const std::optional<IcmpError> error = IcmpError::In(frame);
     if (!error || !error->IsWhole()) return nullptr;
     const uint8_t protocol = Get(error->Quote(), ipv4::kProtocol);
-    return IfEncrypting(rules.Search(Opposite(error->ReversedFlow(), protocol, error->QuotesPorts()), now));
+    // The quoted datagram was one of the conversation's.
+    return IfEncrypting(rules.Search(Opposite(error->ReversedFlow(), protocol, error->QuotesPorts()), now, true));
 }
 
 }  // namespace

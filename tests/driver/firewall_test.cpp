@@ -94,10 +94,12 @@ TEST(Firewall, DecidesAsAPlainWalkOfItsListsWould) {
     std::mt19937 random(1);
     const auto below = [&](unsigned limit) { return static_cast<uint16_t>(random() % limit); };
     const auto end = [&] { return Endpoint{kInside + below(3), static_cast<uint16_t>(19 + below(3))}; };
-    const auto frame = [&] {
+    // Pings go out, and their replies come in.
+    const auto frame = [&](uint8_t icmp_type) {
         const Endpoint from = end(), to = end();
         const std::string passive = fmt::format("227 (10,0,0,{},0,{})", from.address & 0xFF, end().port);
-        const Bytes kinds[] = {Tcp(from, to, {.data = passive}), Udp(from, to), Icmp(from.address, to.address, 8)};
+        const Bytes kinds[] = {Tcp(from, to, {.data = passive}), Udp(from, to),
+                               Icmp(from.address, to.address, icmp_type)};
         return kinds[below(3)];
     };
     LocalDriver driver;
@@ -112,13 +114,13 @@ TEST(Firewall, DecidesAsAPlainWalkOfItsListsWould) {
         if (below(4) == 0) driver.Call(kIoctlFwRemoveTempRule, ByteWriter().U16(id - below(20)).View(), 2);
         if (below(4) == 0) driver.Must(kIoctlFwSortRules);
         driver.Load(FwParams());
-        for (int i = 0; i < 40; ++i) driver.Out(frame());
+        for (int i = 0; i < 40; ++i) driver.Out(frame(kEchoRequest));
         driver.Wait(10);
         driver.FirewallEvents();
 
         driver.Load(FwParams{.answer_rules = 0});
         PlainWalk walk(driver);
-        for (int i = 0; i < 40; ++i) driver.In(frame());
+        for (int i = 0; i < 40; ++i) driver.In(frame(kEchoReply));
         for (const FwEventRecord& record : driver.FirewallEvents().records) {
             ASSERT_EQ(std::pair(record.action, record.reason), walk.Decide(record.frame)) << "round " << round;
         }
@@ -270,6 +272,25 @@ TEST(Firewall, TakesFromTheCardOnlySourcesThatItRoutesThere) {
     EXPECT_EQ(driver.FirewallEvents().records.back().reason, kReasonSpoofed);
 }
 
+// The machine may follow a source route on, to a host behind it that the rules never see the frame reach. Not even
+// the agent's own ports, which no rule closes, let one in.
+TEST(Firewall, RefusesSourceRoutedFramesFromTheCard) {
+    LocalDriver driver;
+    driver.AddRule(kPassAll);
+    const TcpDetails syn{.flags = kTcpSyn};
+    const Endpoint forger{Ipv4(192, 0, 2, 10), 4000};
+    Expect(driver, {In(SourceRouted(Tcp(forger, {kInside, 1500}, syn), kGateway)).IsDropped(),
+                    In(SourceRouted(Udp(forger, {kInside, 1501}), kGateway, kStrictSourceRoute)).IsDropped(),
+                    In(SourceRouted(Tcp(forger, {kInside, 80}, syn), kGateway)).IsDropped(),
+                    In(Tcp(forger, {kGateway, 1500}, syn)).Passes(),
+                    Out(SourceRouted(Tcp(kClient, kServer), kGateway)).Passes()});
+    const std::vector<FwEventRecord> records = driver.FirewallEvents().records;
+    EXPECT_THAT(Column(records, &FwEventRecord::reason),
+                ElementsAre(kReasonSpoofed, kReasonSpoofed, kReasonSpoofed, 0));
+    EXPECT_EQ(driver.FirewallCounts().inbound, FwCounters::Frames(3, 0, 0, 3));
+    EXPECT_THAT(driver.Rules(RuleListType::Dynamic), IsEmpty());
+}
+
 // While an inside card is down its network is routed out of the card, so a frame forged with an inside source
 // comes in and goes back out; the way back for its answers would lead in once the card is up.
 TEST(Firewall, EndsTheWayBackToAnAddressThatTheRoutesBringInside) {
@@ -339,7 +360,7 @@ TEST(DynamicRules, AdmitOneWayOnly) {
            {Out(Tcp(kClient, kServer, syn)).Passes(), In(Tcp(kServer, kClient, syn)).IsDropped(),
             Out(Tcp(kServer, kClient)).IsDropped(), In(Tcp(kServer, kClient)).Passes(),
             // The server's answers after a "227", and those after a portmapper's reply.
-            Out(Tcp(kClient, kFtpServer)).Passes(),
+            Out(Tcp(kClient, kFtpServer, syn)).Passes(),
             In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
             In(Tcp({kOutside, 2048}, shell, syn)).IsDropped(), Out(Tcp({kOutside, 2048}, shell)).IsDropped(),
             Out(Tcp(shell, {kOutside, 2048}, syn)).Passes(), In(Tcp({kOutside, 2048}, shell)).Passes(),
@@ -355,7 +376,8 @@ TEST(DynamicRules, AdmitOneWayOnly) {
     server_side.AddRule(
         {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = kActionPass});
     const Endpoint client_data{kOutside, 1025}, server_data{kInside, 20};
-    Expect(server_side, {In(Tcp({kOutside, 1030}, {kInside, 21}, {.data = "PORT 192,0,2,9,4,1\r\n"})).Passes(),
+    Expect(server_side, {In(Tcp({kOutside, 1030}, {kInside, 21}, syn)).Passes(),
+                         In(Tcp({kOutside, 1030}, {kInside, 21}, {.data = "PORT 192,0,2,9,4,1\r\n"})).Passes(),
                          In(Tcp(client_data, server_data, syn)).IsDropped(),
                          Out(Tcp(server_data, client_data, syn)).Passes(), In(Tcp(client_data, server_data)).Passes()});
 }
@@ -470,8 +492,8 @@ TEST(DynamicRules, FollowAnFtpSession) {
     const Step active = Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes();
     const Step transfer = In(Tcp({kOutside, 20}, {kInside, 1025})).Passes();
     Expect(driver,
-           {active, active, transfer, Out(Tcp({kInside, 1025}, {kOutside, 20})).Passes(),
-            In(Tcp({kOutside, 19}, {kInside, 1025})).IsDropped(),
+           {Out(Tcp(kClient, kFtpServer, {.flags = kTcpSyn})).Passes(), active, active, transfer,
+            Out(Tcp({kInside, 1025}, {kOutside, 20})).Passes(), In(Tcp({kOutside, 19}, {kInside, 1025})).IsDropped(),
             In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
             Out(Tcp({kInside, 7777}, {kOutside, 2048})).Passes(), In(Tcp({kOutside, 2048}, {kInside, 7777})).Passes(),
             Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,6,4,1\r\n"})).Passes(),
@@ -544,6 +566,86 @@ TEST(DynamicRules, IgnoreRepliesThatNobodyAskedFor) {
     // The forger tries again once the web server has answered him.
     Expect(driver, {passive, mapping, Out(Tcp(web, kFtpServer)).Passes(), Out(Udp(web, portmapper)).Passes(), passive,
                     mapping, In(Tcp({kOutside, 2048}, {kInside, 22})).IsDropped()});
+}
+
+// An inside server that echoes what it is sent says whatever an outsider wants, from its port to port 21 or from
+// port 21 when the outsider sends from there. Neither is a session that its client opened to port 21.
+TEST(DynamicRules, TakeFtpAddressesOnlyOnSessionsThatTheirClientsOpened) {
+    LocalDriver driver;
+    const Endpoint echo{kInside, 80}, shell{kInside, 22}, outsider{kOutside, 21}, data{kOutside, 20};
+    driver.AddRule({.destination = RuleAddresses::Host(kInside),
+                    .protocol = kProtocolTcp,
+                    .destination_ports = RulePorts::Only(80),
+                    .action = kActionPass});
+    driver.AddRule(kInsideToAnywhere);
+    const TcpDetails syn{.flags = kTcpSyn}, echoed{.data = "PORT 10,0,0,5,0,22\r\n"};
+    Expect(driver,
+           {In(Tcp(outsider, echo, syn)).Passes(), Out(Tcp(echo, outsider, {.flags = kTcpSyn | kTcpAck})).Passes(),
+            Out(Tcp(echo, outsider, echoed)).Passes(), In(Tcp(data, shell, syn)).IsDropped()});
+    // Idle, the server's answer rule ends; its next segment, to the outsider's port 21, makes one the other way.
+    driver.Wait(80);
+    Expect(driver,
+           {Out(Tcp(echo, outsider)).Passes(), In(Tcp(outsider, echo, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
+            In(Tcp({kOutside, 2048}, {kInside, 7777})).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 1);
+
+    // The client's own sessions, in both modes: the SYN to port 21 went out.
+    const Endpoint client_data{kInside, 1025};
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, syn)).Passes(),
+                    Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes(),
+                    In(Tcp(data, client_data, syn)).Passes(),
+                    In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
+                    In(Tcp({kOutside, 2048}, {kInside, 7777})).Passes()});
+    // Only the SYN shows who opened a session: once the rule that it made has ended, no later segment makes another.
+    driver.Wait(160);
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,2\r\n"})).Passes(),
+                    In(Tcp(data, {kInside, 1026}, syn)).IsDropped()});
+}
+
+// An answer rule made for a ping admits its reply and the errors; nothing that asks the inside for an answer or for
+// another route.
+TEST(DynamicRules, AdmitOnlyTheReplyAndErrorsAfterAPing) {
+    LocalDriver driver;
+    driver.AddRule(kInsideToAnywhere);
+    const Bytes quote = DatagramOf(Icmp(kInside, kOutside, kEchoRequest));
+    const auto from_outside = [&](uint8_t type) { return In(Icmp(kOutside, kInside, type, 0, quote)); };
+    constexpr uint8_t kTimeExceeded = 11, kTimestamp = 13, kInformation = 15, kAddressMask = 17;
+    Expect(driver, {Out(Icmp(kInside, kOutside, kEchoRequest)).Passes(), from_outside(kEchoReply).Passes(),
+                    from_outside(kUnreachable).Passes(), from_outside(kTimeExceeded).Passes(),
+                    from_outside(kEchoRequest).IsDropped(), from_outside(kTimestamp).IsDropped(),
+                    from_outside(kInformation).IsDropped(), from_outside(kAddressMask).IsDropped(),
+                    from_outside(kRedirect).IsDropped(), from_outside(kEchoReply).Passes()});
+}
+
+// No rule names protocol 0 alone: in a rule it stands for every protocol.
+TEST(DynamicRules, MakeNoneForProtocolZero) {
+    LocalDriver driver;
+    driver.AddRule(kInsideToAnywhere);
+    constexpr uint8_t kIpInIp = 4, kGre = 47;
+    Expect(driver,
+           {Out(Ip(kInside, kOutside, 0, Bytes(8))).Passes(), In(Ip(kOutside, kInside, kIpInIp, Bytes(28))).IsDropped(),
+            In(Ip(kOutside, kInside, kGre, Bytes(8))).IsDropped(), In(Ip(kOutside, kInside, 0, Bytes(8))).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 0);
+}
+
+// A port is a number from 1 to 65535: kept to its low 16 bits, 65536 would be port 0, and 67585 port 2049.
+TEST(DynamicRules, OpenNoPortOutOfRange) {
+    LocalDriver driver;
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(111), .action = 1});
+    for (const uint32_t port : {0x10000u, 0x10801u, 0xFFFFFFFFu}) {
+        Expect(driver,
+               {Out(Udp(kClient, {kOutside, 111})).Passes(),
+                In(Udp({kOutside, 111}, kClient, PortmapperReply(port))).Passes(),
+                In(Tcp({kOutside, 0}, {kInside, 5000})).IsDropped(), In(Tcp({kOutside, 2049}, kClient)).IsDropped()});
+    }
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 1) << "the answer rule for the question";
+
+    // Nor does an FTP client's port 0.
+    driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = 1});
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.flags = kTcpSyn})).Passes(),
+                    Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,0,0\r\n"})).Passes(),
+                    In(Tcp({kOutside, 20}, {kInside, 0}, {.flags = kTcpSyn})).IsDropped()});
+    EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 2) << "and that for the server's answers";
 }
 
 class HalfOpen : public ::testing::Test {

@@ -10,6 +10,15 @@ struct TunnelEnd {
     TunnelEnd(const Clock& time, CryptProperties own) : clock(time), properties(std::move(own)) {
         keys.CraInitCrypt();
         keys.LoadPartners(properties);
+        agent::ReceiveAssociations::TunnelNetworks networks;
+        for (const VpnPartnerItem& partner : properties.partners) networks[partner.address] = TunnelNetworks();
+        receive.SetTunnelNetworks(networks);
+    }
+
+    // Between the two sites' inside networks.
+    static std::vector<agent::ReceiveAssociations::TunnelEnds> TunnelNetworks() {
+        return {{RuleAddresses::Network(Ipv4(10, 1, 0, 0), 0xFFFFFF00),
+                 RuleAddresses::Network(Ipv4(10, 2, 0, 0), 0xFFFFFF00)}};
     }
 
     // Announces its key to the other, and gives the alert that this raises there.

@@ -135,13 +135,13 @@ protected:
     }
 
     Bytes Send(uint16_t port = 1000) { return a_.send.Encipher({{rule_, port, 53}, datagram_}).value_or(Bytes()); }
-    bool Arrives(const Bytes& message) { return b_.receive.Decipher(message) == datagram_; }
+    bool Arrives(const Bytes& message) { return b_.receive.Decipher(message, kSiteA) == datagram_; }
     static AssociationId IdOf(const Bytes& message) { return DecodeEncipheredFrame(message).value().association; }
 
     // How many messages it takes until one gets through.
     int SendUntilOneArrives(TunnelEnd& receiver) {
         int count = 1;
-        while (count < 20 && receiver.receive.Decipher(Send()) != datagram_) ++count;
+        while (count < 20 && receiver.receive.Decipher(Send(), kSiteA) != datagram_) ++count;
         return count;
     }
 
@@ -260,14 +260,14 @@ TEST_P(Tunnel, ForgeriesWithALiveIdAreDroppedAndLeaveTheTunnelUp) {
              with_sizes(16, 9),
              Bytes(live.begin(), live.end() - 1),
          }) {
-        EXPECT_FALSE(b_.receive.Decipher(forged));
+        EXPECT_FALSE(b_.receive.Decipher(forged, kSiteA));
         EXPECT_TRUE(Arrives(with_sizes(17, 8)));
     }
 }
 
 TEST_P(Tunnel, AKeyRecordedFromAnotherFlowCostsNoDatagram) {
     const auto replay = [&](uint16_t port, const AssociationId& id) {
-        b_.receive.Decipher(Forged(Send(port), [&](EncipheredFrame& frame) { frame.association = id; }));
+        b_.receive.Decipher(Forged(Send(port), [&](EncipheredFrame& frame) { frame.association = id; }), kSiteA);
     };
     const auto keyless = [&](uint16_t port) {
         return Forged(Send(port), [](EncipheredFrame& frame) { frame.session_key = {}; });
@@ -285,6 +285,28 @@ TEST_P(Tunnel, AKeyRecordedFromAnotherFlowCostsNoDatagram) {
     EXPECT_TRUE(Arrives(keyless(1001)));
 }
 
+// Without an integrity check, a recorded message can be sent again from anywhere, and its datagram's addresses
+// changed: only the partner's address sends, and only from the networks of its tunnels.
+TEST_P(Tunnel, TakesADatagramOnlyFromThePartnerAndFromTheNetworksOfItsTunnels) {
+    constexpr uint32_t kStranger = Ipv4(192, 0, 2, 9);
+    const Bytes first = Send();
+    EXPECT_FALSE(b_.receive.Decipher(first, kStranger));
+    EXPECT_TRUE(Arrives(first));
+    EXPECT_FALSE(b_.receive.Decipher(Send(), kStranger));
+
+    const Bytes inside = datagram_;
+    for (const uint32_t source : {Ipv4(10, 3, 0, 3), Ipv4(10, 2, 0, 3)}) {
+        datagram_ = DatagramOf(Udp({source, 1000}, {Ipv4(10, 2, 0, 5), 53}, "secret"));
+        EXPECT_FALSE(Arrives(Send())) << hostadtoa(source);
+    }
+    datagram_ = DatagramOf(Udp({Ipv4(10, 2, 0, 5), 53}, {Ipv4(10, 1, 0, 5), 1000}, "secret"));
+    EXPECT_TRUE(Arrives(Send())) << "the tunnel's rule read the other way";
+    datagram_ = inside;
+    EXPECT_TRUE(Arrives(Send()));
+    b_.receive.SetTunnelNetworks({});  // a strategy without encryption rules for A
+    EXPECT_FALSE(Arrives(Send()));
+}
+
 TEST_P(Tunnel, ADatagramTooLongForTheDriverIsDropped) {
     datagram_.resize(5121);
     EXPECT_EQ(Send(), Bytes());
@@ -294,9 +316,11 @@ TEST_P(Tunnel, ADatagramTooLongForTheDriverIsDropped) {
 
     auto key = b_.keys.ImportSessionKey(DecodeEncipheredFrame(message)->session_key).value();
     for (const size_t size : {5144, 5145}) {
-        const Bytes enciphered = key.Encrypt(Bytes(size)).value();
+        Bytes longer = datagram_;
+        longer.resize(size);
+        const Bytes enciphered = key.Encrypt(longer).value();
         const Bytes forged = Forged(message, [&](EncipheredFrame& frame) { frame.datagram = enciphered; });
-        EXPECT_EQ(b_.receive.Decipher(forged).has_value(), size == 5144);
+        EXPECT_EQ(b_.receive.Decipher(forged, kSiteA).has_value(), size == 5144);
     }
 }
 

@@ -236,6 +236,27 @@ TEST_F(GatewayWithUsers, TheAgentAnswersKnownNamesOnceAtATimeAndConfirmsEveryLog
     EXPECT_TRUE(std::ranges::all_of(confirmations, IsLogoutConfirmation));
 }
 
+// A datagram from outside that claims an inside source is refused, and nothing answers it: the answer would go to
+// the inside host that it names.
+TEST_F(GatewayWithUsers, AnswersNoLoginDatagramWithAForgedSource) {
+    Install({SampleUser()});
+    site_.outside.Must("ip address add 10.0.0.5/32 dev eth0");
+    const Endpoint named{Site::kInside, 5000};
+    const UniqueFd victim = site_.inside.In([&] { return OpenUdp(named); });
+    const Endpoint agent{Site::kGatewayOutside, kAuthRequestPort};
+    site_.outside.In([&] {
+        const UniqueFd own = OpenUdp();
+        ASSERT_TRUE(SendDatagram(own.Get(), agent, Encoded(EncodeAuthUdpRequest, {.user = "user1"})));
+        ASSERT_THAT(Answers(own), testing::SizeIs(1)) << "the agent answers the outside host's own address";
+        const UniqueFd forger = OpenUdp(named);
+        for (const AuthRequestKind kind : {AuthRequestKind::Login, AuthRequestKind::Logout}) {
+            ASSERT_TRUE(
+                SendDatagram(forger.Get(), agent, Encoded(EncodeAuthUdpRequest, {.user = "user1", .kind = kind})));
+        }
+    });
+    EXPECT_THAT(Answers(victim), testing::IsEmpty());
+}
+
 TEST_F(GatewayWithUsers, TheBuiltClientLogsInAndRunsOnlyOnce) {
     Install({SampleUser()});
     const Desktop desktop(site_.outside);

@@ -179,6 +179,22 @@ TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceThroughToTheAgent) {
     EXPECT_THAT(agent.Peers(), ElementsAre(Endpoint{kOutside, 5001}));
 }
 
+// Where the machine's own setting follows source routes, a frame for the agent's ports would go on to the inside
+// host that its route names, past every rule. That host takes it where its own setting does.
+TEST_F(DriverOnCard, LetsNoSourceRouteInFromOutside) {
+    for (const Host* host : {&gateway, &inside}) host->Must("sysctl -qw net.ipv4.conf.all.accept_source_route=1");
+    constexpr uint32_t kForger = Ipv4(192, 0, 2, 10);
+    const FwParams agent;
+    const EchoServer tcp_service(inside, agent.agent_tcp_port), udp_service(inside, agent.agent_udp_port);
+    Protect();
+    SendFromOutside(
+        {SourceRouted(Tcp({kForger, 4000}, {kInside, agent.agent_tcp_port}, {.flags = kTcpSyn}), kGatewayOutside),
+         SourceRouted(Udp({kForger, 4001}, {kInside, agent.agent_udp_port}), kGatewayOutside, kStrictSourceRoute)});
+    EXPECT_TRUE(Eventually([&] { return driver->FirewallCounts().inbound.dropped == 2; }));
+    EXPECT_FALSE(
+        Eventually([&] { return !tcp_service.Peers().empty() || !udp_service.Peers().empty(); }, kToBeRefused));
+}
+
 // Also a network cabled after the start.
 TEST_F(DriverOnCard, RefusesEveryInsideNetworkAsASourceFromOutside) {
     constexpr uint32_t kSecondNetworkHost = Ipv4(10, 0, 1, 5);
@@ -287,6 +303,31 @@ TEST_F(DriverOnCard, OpensNoPortOfAClientForWhatItsServersAnswer) {
     }
     EXPECT_FALSE(UdpEchoes(outside, {kInside, 53}, 100, {kOutside, 22}, kToBeRefused));
     EXPECT_TRUE(TcpEchoes(inside, {kOutside, 21}));
+}
+
+// An inside server that echoes what it is sent speaks to the outsider's port 21 as a client would to its server.
+TEST_F(DriverOnCard, OpensNoPortForWhatAnInsideServerEchoes) {
+    const EchoServer web(inside, 80), shell(inside, 22);
+    Protect().AddRule(
+        {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(80), .action = kActionPass});
+    const std::string command = "PORT 10,0,0,5,0,22\r\n";
+    outside.In([&] {
+        const UniqueFd control = ConnectTcp({kInside, 80}, kToPass, nullptr, {kOutside, 21});
+        ASSERT_TRUE(control);
+        Bytes echo(command.size());
+        ASSERT_EQ(SendAll(control.Get(), AsBytes(command), kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(control.Get(), echo, kToPass), IoResult::Done);
+    });
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}, {kOutside, 20}));
+    EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
+}
+
+// After the inside's ping, the outside host may answer it, but not ask the inside anything.
+TEST_F(DriverOnCard, LetsInThePingsReplyButNoPing) {
+    Protect().AddRule(kInsideToAnywhere);
+    EXPECT_TRUE(Pings(inside, kOutside));
+    EXPECT_FALSE(Pings(outside, kInside, kToBeRefused));
+    EXPECT_TRUE(Pings(inside, kOutside));
 }
 
 // The service that a portmapper names answers its client, by UDP and by TCP, whether answer rules make its way back
@@ -398,29 +439,41 @@ TEST_F(DriverOnCard, KeepsConnectingThroughNatLongAfterItsTablesAreFull) {
     EXPECT_LT(std::stoi(peak[1]), 64 * 1024) << "kB at the peak";
 }
 
-TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
-    const ScratchDir files;
+// A real server, whose two files of 200000 bytes, "one" and "two", lie in `files`. Active transfers come from port 20.
+Job StartFtpServer(const Host& host, const ScratchDir& files) {
     const Bytes contents(200000, 'x');
-    ASSERT_TRUE(ReplaceFile(files / "one", contents) && ReplaceFile(files / "two", contents));
-    ASSERT_TRUE(
+    EXPECT_TRUE(ReplaceFile(files / "one", contents) && ReplaceFile(files / "two", contents));
+    EXPECT_TRUE(
         ReplaceFile(files / "ftp.conf",
                     AsBytes("listen=YES\nanonymous_enable=YES\nno_anon_password=YES\nrun_as_launching_user=YES\n"
                             "seccomp_sandbox=NO\nisolate=NO\nisolate_network=NO\nconnect_from_port_20=YES\n"
                             "xferlog_enable=YES\nlog_ftp_protocol=YES\nvsftpd_log_file=" +
                             (files / "log").string() + "\nanon_root=" + files.Path().string() + "\n")));
-    const Job server = outside.Start("exec vsftpd " + Quoted((files / "ftp.conf").string()));
-    ASSERT_TRUE(Eventually([&] { return outside.Must("ss -Hltn sport 21").find(":21") != std::string::npos; }));
+    Job server = host.Start("exec vsftpd " + Quoted((files / "ftp.conf").string()));
+    EXPECT_TRUE(Eventually([&] { return host.Must("ss -Hltn sport 21").find(":21") != std::string::npos; }));
+    return server;
+}
+
+// Both files, fetched by a real client in the active mode and then in the passive one.
+void ExpectBothKindsOfFtpTransfer(const Host& client, uint32_t server) {
+    for (const std::string mode : {"--disable-epsv", "--disable-eprt -P -"}) {
+        const std::string url = fmt::format("ftp://{}/", hostadtoa(server));
+        const Outcome fetched = client.Run("curl -sS --noproxy '*' -m 30 -w '%{size_download}/%{num_connects} ' " +
+                                           mode + " -o /dev/null " + url + "one -o /dev/null " + url + "two");
+        EXPECT_THAT(fetched.output, ::testing::MatchesRegex("200000/[12] 200000/[01] ")) << mode;
+    }
+}
+
+TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferThroughNat) {
+    const ScratchDir files;
+    const Job server = StartFtpServer(outside, files);
     AgentRule ftp = kInsideToAnywhere;
     ftp.protocol = kProtocolTcp;
     ftp.destination_ports = RulePorts::Only(21);
     Protect().AddRule(ftp);
     ShareOneAddress();
 
-    for (const std::string mode : {"--disable-epsv", "--disable-eprt -P -"}) {
-        const Outcome fetched = inside.Run("curl -sS --noproxy '*' -m 30 -w '%{size_download}/%{num_connects} ' " +
-                                           mode + " -o /dev/null ftp://192.0.2.9/one -o /dev/null ftp://192.0.2.9/two");
-        EXPECT_THAT(fetched.output, ::testing::MatchesRegex("200000/[12] 200000/[01] ")) << mode;
-    }
+    ExpectBothKindsOfFtpTransfer(inside, kOutside);
     const std::optional<Bytes> log = ReadFile(files / "log");
     ASSERT_TRUE(log);
     EXPECT_THAT(std::string(AsText(*log)), ::testing::ContainsRegex("PORT 192,0,2,1,[0-9]+,[0-9]+"));
@@ -550,6 +603,17 @@ TEST_F(DriverOnCard, LetsNoFragmentedErrorOutWithTheInsideAddressInItsQuote) {
     ASSERT_TRUE(Pings(inside, kOutside));
     EXPECT_TRUE(capture.WaitForOutput("192.0.2.9 > 192.0.2.1: ICMP echo reply"));
     EXPECT_THAT(capture.Output(), Not(HasSubstr("10.0.0.5")));
+}
+
+// Only the control connection is let in: the data connections are the driver's to open.
+TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferToAnOutsideClient) {
+    const ScratchDir files;
+    const Job server = StartFtpServer(inside, files);
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(21),
+                       .action = kActionPass});
+    ExpectBothKindsOfFtpTransfer(outside, kInside);
 }
 
 TEST_F(DriverOnCard, LetsPathMtuDiscoveryThroughNat) {

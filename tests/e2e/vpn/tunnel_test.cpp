@@ -132,6 +132,22 @@ TEST_F(VpnTunnel, AWrongVpnIdIsReportedAndCanBeCorrectedWithoutARestart) {
     EXPECT_TRUE(PingsResume());
 }
 
+// A message overheard on the way and sent again by another host carries nothing in.
+TEST_F(VpnTunnel, TakesNoRecordedMessageFromAnotherHost) {
+    Connect(kAlgorithmRc4);
+    const EchoServer service(b.inside, 7);
+    const UniqueFd eavesdropper = b.gateway.In([] { return OpenRawIp(kProtocolIpsec); });
+    EXPECT_TRUE(UdpEchoes(a.inside, {b.InsideAddress(), 7}));
+    Bytes overheard(2000);
+    overheard.resize(ReceiveDatagram(eavesdropper.Get(), overheard).value().size);
+    const size_t delivered = service.Peers().size();
+
+    const UniqueFd raw = wire.In([] { return OpenRawIp(kProtocolIpsec); });
+    EXPECT_TRUE(SendDatagram(raw.Get(), {b.Address()}, ByteView(overheard).subspan(20)));
+    EXPECT_FALSE(Eventually([&] { return service.Peers().size() > delivered; }, kToBeRefused));
+    EXPECT_TRUE(UdpEchoes(a.inside, {b.InsideAddress(), 7}));
+}
+
 TEST_F(VpnTunnel, ItSurvivesARestartAndHostileDatagrams) {
     Connect(kAlgorithmRc4);
     EXPECT_TRUE(PingsThrough());

@@ -23,8 +23,8 @@ public:
 
     void Attack(ByteView input) {
         b_.keys.HandleResolution(input);
-        b_.receive.Decipher(input);
-        if (const std::optional<ByteView> message = agent::MessageIn(input)) b_.receive.Decipher(*message);
+        b_.receive.Decipher(input, kSiteA);
+        if (const std::optional<ByteView> message = agent::MessageIn(input)) b_.receive.Decipher(*message, kSiteA);
 
         // What a listed partner could put inside an announcement.
         if (const std::optional<PublicKeyMessage> offer = DecodePublicKeyMessage(input)) {
@@ -38,16 +38,25 @@ private:
     void AttackAssociation(const Bytes& live, ByteView input) {
         if (std::optional<EncipheredFrame> frame = DecodeEncipheredFrame(input)) {
             frame->association = DecodeEncipheredFrame(live)->association;
-            b_.receive.Decipher(EncodeEncipheredFrame(*frame).value());
+            b_.receive.Decipher(EncodeEncipheredFrame(*frame).value(), kSiteA);
         }
-        if (b_.receive.Decipher(live) != datagram_) std::abort();
+        if (b_.receive.Decipher(live, kSiteA) != datagram_) std::abort();
     }
 
     const ManualClock clock_;
     TunnelEnd a_{clock_, SiteA()};
     TunnelEnd b_{clock_, SiteB()};
     const crypto::SessionKey session_key_ = crypto::SessionKey::Generate(crypto::Cipher::Rc4).value();
-    const Bytes datagram_ = ByteWriter().U8(0x45).U8(0).BigU16(28).PadTo(28).Take();
+    // From one end of the tunnel to the other.
+    const Bytes datagram_ = ByteWriter()
+                                .U8(0x45)
+                                .U8(0)
+                                .BigU16(28)
+                                .Zeros(8)
+                                .BigU32(Ipv4(10, 1, 0, 5))
+                                .BigU32(Ipv4(10, 2, 0, 5))
+                                .PadTo(28)
+                                .Take();
     std::vector<Bytes> live_;
 };
 

@@ -44,6 +44,32 @@ Bytes Ip(uint32_t source, uint32_t destination, uint8_t protocol, ByteView conte
     return IpPiece(source, destination, protocol, contents, identification, kDontFragment);
 }
 
+Bytes SourceRouted(const Bytes& frame, uint32_t first_hop, uint8_t option) {
+    constexpr uint8_t kNoOperation = 1, kFirstAddress = 4;
+    const ByteView datagram = ByteView(frame).subspan(kLinkSize);
+    ByteReader in(datagram);
+    const uint8_t version_and_length = in.U8();
+    in.Skip(3);
+    const uint16_t identification = in.BigU16(), fragment = in.BigU16();
+    const uint8_t time_to_live = in.U8(), protocol = in.U8();
+    in.Skip(2);
+    const uint32_t source = in.BigU32(), destination = in.BigU32();
+    const ByteView contents = datagram.subspan(size_t{4} * (version_and_length & 0x0F));
+
+    ByteWriter options;
+    options.U8(option).U8(7).U8(kFirstAddress).BigU32(destination).U8(kNoOperation);
+    ByteWriter header;
+    header.U8(0x47).U8(0).BigU16(kIpSize + options.View().size() + contents.size()).BigU16(identification);
+    header.BigU16(fragment)
+        .U8(time_to_live)
+        .U8(protocol)
+        .U16(0)
+        .BigU32(source)
+        .BigU32(first_hop)
+        .Append(options.View());
+    return Ethernet(0x0800, WithChecksum(header.Take(), 10), contents);
+}
+
 Bytes Tcp(Endpoint from, Endpoint to, const TcpDetails& details) {
     ByteWriter rest;
     rest.BigU32(details.sequence).BigU32(details.acknowledgement).U8(0x50).U8(details.flags).BigU16(8192).Zeros(4);
@@ -95,7 +121,7 @@ Bytes Patched(Bytes frame, size_t offset, const Bytes& bytes) {
     return frame;
 }
 
-std::string PortmapperReply(uint16_t port) {
+std::string PortmapperReply(uint32_t port) {
     return std::string(AsText(ByteWriter().BigU32(77).BigU32(1).Zeros(16).BigU32(port).View()));
 }
 

@@ -36,10 +36,14 @@ Bytes DatagramOf(const Bytes& frame);
 // `size` is the data in each, a multiple of 8.
 std::vector<Bytes> Fragments(const Bytes& frame, size_t size);
 
+// The frame sent to `first_hop` instead, with a source route that goes on to its own destination.
+constexpr uint8_t kLooseSourceRoute = 0x83, kStrictSourceRoute = 0x89;
+Bytes SourceRouted(const Bytes& frame, uint32_t first_hop, uint8_t option = kLooseSourceRoute);
+
 // The frame with some bytes overwritten, and nothing put right.
 Bytes Patched(Bytes frame, size_t offset, const Bytes& bytes);
 
 // The data of a portmapper's answer that names this port.
-std::string PortmapperReply(uint16_t port);
+std::string PortmapperReply(uint32_t port);
 
 }  // namespace quorvane::test
