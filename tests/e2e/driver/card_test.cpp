@@ -55,6 +55,14 @@ protected:
                                    .single_ranges = {{Ipv4(10, 0, 0, 2), Ipv4(10, 0, 0, 254), kGatewayOutside}}});
     }
 
+    // A connection that the inside opens to the outside host: its two ends.
+    std::pair<UniqueFd, UniqueFd> OpenSession() const {
+        const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+        UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+        if (!session || WaitReadable(listener.Get(), kToPass) != IoResult::Done) return {};
+        return {std::move(session), Accept(listener.Get())};
+    }
+
     // What the outside host's card carries, as tcpdump prints it, from when this returns.
     Job WatchOutside(const std::string& filter) const {
         Job capture = outside.Start("exec tcpdump -nlt -Z root --immediate-mode -i eth0 " + Quoted(filter));
@@ -235,12 +243,8 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
         }
     };
     // A session that the inside opened stays idle through each flood; then its server speaks first.
-    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
-    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
-    ASSERT_TRUE(session);
-    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
-    const UniqueFd served = Accept(listener.Get());
-    ASSERT_TRUE(served);
+    const auto [session, served] = OpenSession();
+    ASSERT_TRUE(session && served);
     const Bytes greeting = ToBytes(AsBytes("still there"));
     for (int round = 0; round < 3; ++round) {
         flood_until_full();
@@ -466,13 +470,8 @@ TEST_F(DriverOnCard, KeepsTheInsidesConversationsThroughNatWhileAnswersToForgedS
     ShareOneAddress();
     gateway.Must("ip route add default via 192.0.2.9");
     const Job capture = WatchOutside("ip");
-
-    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
-    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
-    ASSERT_TRUE(session);
-    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
-    const UniqueFd served = Accept(listener.Get());
-    ASSERT_TRUE(served);
+    const auto [session, served] = OpenSession();
+    ASSERT_TRUE(session && served);
 
     for (int burst = 0; burst < 50; ++burst) {
         std::vector<Bytes> syns;
