@@ -148,6 +148,10 @@ TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceInFromOutside) {
                  {kInsideToAnywhere, {kOutside, 4444}}};
     Protect();
     for (const auto& [rule, from] : cases) {
+        // The last case's echo may still be closing: its last segments would go out past this case's count.
+        ASSERT_TRUE(Eventually([&] {
+            return outside.Must("ss -Htn state all exclude listening exclude time-wait dst 10.0.0.5").empty();
+        }));
         driver->Must(kIoctlFwClearRules);
         driver->AddRule(rule);
         const FwCounters before = driver->FirewallCounts();
