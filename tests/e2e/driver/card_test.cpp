@@ -244,6 +244,50 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
     EXPECT_EQ(driver->FirewallCounts().dynamic_rules_not_made, 0);
 }
 
+// The outsider can draw frames from the inside: a server's retransmissions once the outsider's calls have pushed out
+// the rules of its own connections, and the SYN|ACKs that a server sends again to forged callers. Neither pushes out
+// the rules of a session that the inside opened and left idle.
+TEST_F(DriverOnCard, KeepsAnIdleInsideSessionThroughWhatAFloodDrawsFromTheInside) {
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(22),
+                       .action = kActionPass});
+    driver->AddRule(kInsideToAnywhere);
+    // A server that speaks first; the outsider drops what it says, so it says it again and again.
+    const UniqueFd shell = inside.In([] { return ListenTcp({kAnyAddress, 22}, 4096); });
+    const Wakeup stop;
+    const std::jthread greeter([&] {
+        std::vector<UniqueFd> callers;
+        while (WaitReadable(shell.Get(), kForever, &stop) == IoResult::Done) {
+            callers.push_back(Accept(shell.Get()));
+            SendAll(callers.back().Get(), Bytes(200), kToPass);
+        }
+    });
+    outside.Must(
+        "nft add table ip deaf && nft add chain ip deaf in '{ type filter hook input priority 0; }' && "
+        "nft add rule ip deaf in ip saddr 10.0.0.5 tcp sport 22 ip length gt 100 drop");
+
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+    ASSERT_TRUE(session);
+    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
+    const UniqueFd served = Accept(listener.Get());
+
+    // The calls push out the rules of the outsider's older ones, whose greetings then leave again.
+    constexpr uint32_t kCalls = 2600;
+    std::vector<UniqueFd> calls;
+    outside.In([&] {
+        for (uint32_t call = 0; call < kCalls; ++call) calls.push_back(ConnectTcp({kInside, 22}, kToPass));
+    });
+    // Each call's SYN|ACK and greeting, and two tries more.
+    EXPECT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed >= 4 * kCalls; }));
+    const Bytes greeting = ToBytes(AsBytes("still there"));
+    Bytes received(greeting.size());
+    ASSERT_EQ(SendAll(served.Get(), greeting, kToPass), IoResult::Done);
+    EXPECT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done);
+    stop.Set();
+}
+
 // The tunnel check looks for the rule of the datagram that an ICMP error quotes; for a later fragment that has no
 // ports. A frame of the same ends with ports must not be decided by that look.
 TEST_F(DriverOnCard, DecidesAFrameByItsOwnPortsAfterAnErrorAboutAFragment) {
