@@ -44,8 +44,7 @@ protected:
     void SendFromOutside(const Bytes& frame) { SendFromOutside(std::vector<Bytes>{frame}); }
 
     void SendToGateway(const Host& host, const std::string& gateway_card, const std::vector<Bytes>& frames) {
-        const MacAddress card = HardwareOf(gateway, gateway_card);
-        for (const Bytes& frame : frames) PutOnWire(host, "eth0", card, frame);
+        PutOnWire(host, "eth0", HardwareOf(gateway, gateway_card), frames);
     }
 
     void ShareOneAddress() {

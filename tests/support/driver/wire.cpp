@@ -16,11 +16,15 @@ MacAddress HardwareOf(const Host& host, const std::string& card) {
 }
 
 void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const Bytes& frame, int times) {
-    const Bytes addressed = Patched(frame, 0, ToBytes(destination));
+    PutOnWire(host, card, destination, std::vector<Bytes>(times, frame));
+}
+
+void PutOnWire(const Host& host, const std::string& card, MacAddress destination, const std::vector<Bytes>& frames) {
     const Host::Visit visit(host);
     const UniqueFd wire(socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, 0));
     const sockaddr_ll to{.sll_family = AF_PACKET, .sll_ifindex = static_cast<int>(if_nametoindex(card.c_str()))};
-    for (int sent = 0; sent < times; ++sent) {
+    for (const Bytes& frame : frames) {
+        const Bytes addressed = Patched(frame, 0, ToBytes(destination));
         const auto* address = reinterpret_cast<const sockaddr*>(&to);
         if (sendto(wire.Get(), addressed.data(), addressed.size(), 0, address, sizeof to) <= 0) {
             throw std::runtime_error("cannot send on " + card);
