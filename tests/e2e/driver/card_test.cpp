@@ -277,6 +277,57 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
     EXPECT_EQ(driver->FirewallCounts().dynamic_rules_not_made, 0);
 }
 
+// The outsider can draw frames from the inside: a server's retransmissions once the outsider's calls have pushed out
+// the rules of its own connections, and the SYN|ACKs that a server sends again to calls that never complete. Neither
+// pushes out the rules of a session that the inside opened and left idle.
+TEST_F(DriverOnCard, KeepsAnIdleInsideSessionThroughWhatAFloodDrawsFromTheInside) {
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(22),
+                       .action = kActionPass});
+    driver->AddRule(kInsideToAnywhere);
+    // A server that speaks first.
+    const UniqueFd shell = inside.In([] { return ListenTcp({kAnyAddress, 22}, 4096); });
+    const Wakeup stop;
+    const std::jthread greeter([&] {
+        std::vector<UniqueFd> callers;
+        while (WaitReadable(shell.Get(), kForever, &stop) == IoResult::Done) {
+            callers.push_back(Accept(shell.Get()));
+            SendAll(callers.back().Get(), Bytes(200), kToPass);
+        }
+    });
+    outside.Must("nft add table ip deaf && nft add chain ip deaf in '{ type filter hook input priority 0; }'");
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+
+    // The outsider drops what the server sends, so the server sends it again and again.
+    const auto through_calls = [&](const std::string& dropped, uint32_t calls, uint32_t frames_out) {
+        const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+        ASSERT_TRUE(session);
+        ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
+        const UniqueFd served = Accept(listener.Get());
+        outside.Must("nft flush chain ip deaf in && nft add rule ip deaf in ip saddr 10.0.0.5 tcp sport 22 " + dropped +
+                     " drop");
+        const uint32_t before = driver->FirewallCounts().outbound.passed;
+        std::vector<UniqueFd> calling;
+        outside.In([&] {
+            for (uint32_t call = 0; call < calls; ++call) {
+                calling.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+                const sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(22), .sin_addr = {htonl(kInside)}};
+                connect(calling.back().Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            }
+        });
+        EXPECT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed - before >= frames_out; }));
+        const Bytes greeting = ToBytes(AsBytes("still there"));
+        Bytes received(greeting.size());
+        ASSERT_EQ(SendAll(served.Get(), greeting, kToPass), IoResult::Done);
+        EXPECT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done) << dropped;
+    };
+    // Each call's SYN|ACK and greeting, and two tries more; then each SYN|ACK and two tries more.
+    through_calls("ip length gt 100", 2600, 4 * 2600);
+    through_calls("tcp flags syn", 3 * kMaxFwRules, 3 * 3 * kMaxFwRules);
+    stop.Set();
+}
+
 // The tunnel check looks for the rule of the datagram that an ICMP error quotes; for a later fragment that has no
 // ports. A frame of the same ends with ports must not be decided by that look.
 TEST_F(DriverOnCard, DecidesAFrameByItsOwnPortsAfterAnErrorAboutAFragment) {
