@@ -274,6 +274,24 @@ TEST_F(Installation, ItsServiceCommandsActOnItAndSaySoWhenThereIsNothingToDo) {
     EXPECT_THAT(elsewhere.output, HasSubstr("No service is installed in the installation at "));
 }
 
+// A copied installation's service entry names the program of the one it was copied from, which would act on that
+// one's files: the copy refuses to start it.
+TEST_F(Installation, ACopyDoesNotStartTheServiceOfTheOneItWasCopiedFrom) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    ASSERT_TRUE(Run("quorvane-services", "shutdown"));
+    const std::filesystem::path copy = scratch / "copy";
+    gateway.Must(fmt::format("cp -a {} {}", Quoted(root.string()), Quoted(copy.string())));
+    const auto before = FilesIn(root);
+    const Outcome start = gateway.Run(
+        fmt::format("cd {} && env -u QUORVANE_ROOT ./quorvane-services start", Quoted((copy / "program").string())));
+    EXPECT_EQ(start.status, 1);
+    EXPECT_THAT(start.output,
+                HasSubstr(fmt::format("The service's entry names {}, which is not in the installation at {}.",
+                                      (root / "program/QUORVANE").string(), copy.string())));
+    EXPECT_EQ(ProcessOf("MORVI") + ProcessOf("QUORVANE") + ProcessOf("Vek"), 0);
+    EXPECT_EQ(FilesIn(root), before);
+}
+
 // A card that is away keeps the driver from starting: it is tried less and less often, with one line for each try.
 TEST_F(Installation, ADriverWhoseCardIsAwayIsTriedAgainLessAndLessOften) {
     ASSERT_TRUE(Install(kFilteredCard));
@@ -408,22 +426,26 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
 }
 
 // The default installation writes outside its root, so it runs with empty folders of its own over those places.
+// Also where /opt/quorvane is a link to another disk.
 TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithIt) {
-    const std::string script =
-        "mount -t tmpfs none /opt && mount -t tmpfs none /usr/local/share && mount -t tmpfs none /run"
-        " && mkdir /usr/local/share/applications && touch /usr/local/share/applications/other.desktop && " +
-        Script("install", fmt::format("--card {}", kFilteredCard)) +
-        " >/dev/null && LC_ALL=C ls /usr/local/share/applications"
-        " && DISPLAY= WAYLAND_DISPLAY= /opt/quorvane/program/remove NoRemoveConfirmation >/dev/null"
-        " && echo left: && LC_ALL=C ls /usr/local/share/applications";
-    const Outcome outcome =
-        gateway.Run("env -u QUORVANE_ROOT unshare --mount --propagation private sh -c " + Quoted(script));
-    ASSERT_TRUE(outcome) << outcome.output;
-    EXPECT_EQ(outcome.output,
-              "other.desktop\nquorvane-Fenlodb.desktop\nquorvane-Nodrix32.desktop\n"
-              "quorvane-Tarvedit.desktop\nquorvane-Telvar.desktop\n"
-              "quorvane-Zel32.desktop\nquorvane-ZelDb32.desktop\n"
-              "quorvane-remove.desktop\nleft:\nother.desktop\n");
+    for (const std::string place : {"", "mkdir /opt/disk && ln -s disk /opt/quorvane && "}) {
+        const std::string script =
+            "mount -t tmpfs none /opt && mount -t tmpfs none /usr/local/share && mount -t tmpfs none /run && " + place +
+            "mkdir /usr/local/share/applications && touch /usr/local/share/applications/other.desktop && " +
+            Script("install", fmt::format("--card {}", kFilteredCard)) +
+            " >/dev/null && LC_ALL=C ls /usr/local/share/applications"
+            " && DISPLAY= WAYLAND_DISPLAY= /opt/quorvane/program/remove NoRemoveConfirmation >/dev/null"
+            " && echo left: && LC_ALL=C ls /usr/local/share/applications";
+        const Outcome outcome =
+            gateway.Run("env -u QUORVANE_ROOT unshare --mount --propagation private sh -c " + Quoted(script));
+        ASSERT_TRUE(outcome) << outcome.output;
+        EXPECT_EQ(outcome.output,
+                  "other.desktop\nquorvane-Fenlodb.desktop\nquorvane-Nodrix32.desktop\n"
+                  "quorvane-Tarvedit.desktop\nquorvane-Telvar.desktop\n"
+                  "quorvane-Zel32.desktop\nquorvane-ZelDb32.desktop\n"
+                  "quorvane-remove.desktop\nleft:\nother.desktop\n")
+            << place;
+    }
     EXPECT_FALSE(std::filesystem::exists(root));
 }
 
