@@ -144,6 +144,12 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     for (const std::filesystem::path& file : kept) {
         EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
     }
+
+    // An upgrade from a root shell keeps the user who installed the Manager reading them.
+    const Outcome as_root =
+        gateway.Run("env -u SUDO_UID -u SUDO_GID " + Script("install", fmt::format("--card {}", kFilteredCard)));
+    ASSERT_TRUE(as_root) << as_root.output;
+    EXPECT_TRUE(keys_are_roots());
 }
 
 TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
