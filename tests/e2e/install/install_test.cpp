@@ -431,6 +431,27 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
     EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
 }
 
+// A removal whose registry is on a full disk takes the programs and cannot forget the card; once there is room, a
+// second removal from the built programs finishes it.
+TEST_F(Installation, ARemovalThatFailedOnAFullDiskIsFinishedByASecondOne) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const std::filesystem::path registry = root / "registry";
+    const std::string script = fmt::format(
+        "cp -a {0} {1} && mount -t tmpfs -o size=256k none {0} && cp -a {1}/. {0}/ && "
+        "(dd if=/dev/zero of={0}/filler bs=4k 2>/dev/null; true) && DISPLAY= WAYLAND_DISPLAY= {2} NoRemoveConfirmation;"
+        " echo \"removal: $?\"; rm {0}/filler && DISPLAY= WAYLAND_DISPLAY= {3} NoRemoveConfirmation;"
+        " echo \"removal: $?\"; grep -c Quorvane {0}/machine.ini",
+        Quoted(registry.string()), Quoted((scratch / "registry before").string()),
+        Quoted((root / "program/remove").string()), Quoted((BinDir() / "remove").string()));
+    const Outcome outcome = gateway.Run("unshare --mount --propagation private sh -c " + Quoted(script));
+    EXPECT_THAT(outcome.output, testing::ContainsRegex("Deleting program files... Completed\n"
+                                                       "[^\n]*No space left on device.\n"
+                                                       "Restoring bindings... Failed\n"
+                                                       ".*removal: 1\n"));
+    EXPECT_THAT(outcome.output, testing::EndsWith("has been removed.\nremoval: 0\n0\n"));
+    EXPECT_FALSE(std::filesystem::exists(root / "program"));
+}
+
 // The default installation writes outside its root, so it runs with empty folders of its own over those places.
 // Also where /opt/quorvane is a link to another disk.
 TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithIt) {
