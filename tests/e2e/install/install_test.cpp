@@ -452,6 +452,26 @@ TEST_F(Installation, ARemovalThatFailedOnAFullDiskIsFinishedByASecondOne) {
     EXPECT_FALSE(std::filesystem::exists(root / "program"));
 }
 
+// A card that is away when the gateway is removed keeps what it had on the TAP, and a second removal gives it back.
+TEST_F(Installation, ACardThatIsAwayAtTheRemovalGetsItsAddressesWhenItIsBack) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    gateway.SetEnv("DISPLAY", "");
+    gateway.SetEnv("WAYLAND_DISPLAY", "");
+    gateway.Must(fmt::format("ip link set {0} down && ip link set {0} name away", kFilteredCard));
+    const Outcome away = Run("remove", "NoRemoveConfirmation");
+    EXPECT_EQ(away.status, 1);
+    EXPECT_THAT(away.output, HasSubstr(fmt::format("There is no card named {}: its addresses and routes stay on morvi0 "
+                                                   "until it is back.\nRestoring bindings... Failed\n",
+                                                   kFilteredCard)));
+    EXPECT_THAT(gateway.Must("ip -brief address show morvi0"), HasSubstr("192.0.2.1/24"));
+
+    gateway.Must(fmt::format("ip link set away name {0} && ip link set {0} up", kFilteredCard));
+    const Outcome back = gateway.Run(Quoted((BinDir() / "remove").string()) + " NoRemoveConfirmation");
+    EXPECT_TRUE(back) << back.output;
+    EXPECT_THAT(gateway.Must(fmt::format("ip -brief address show {}", kFilteredCard)), HasSubstr("192.0.2.1/24"));
+    EXPECT_TRUE(Pings(outside, kInside));
+}
+
 // The default installation writes outside its root, so it runs with empty folders of its own over those places.
 // Also where /opt/quorvane is a link to another disk.
 TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithIt) {
