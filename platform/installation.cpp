@@ -45,8 +45,11 @@ fs::path InstallRoot() {
     return OwnInstallRoot().value_or(kDefaultInstallRoot);
 }
 
+// Also when the default place is a link to another disk, and a program found its root by the real path.
 bool IsDefaultInstallRoot() {
-    return InstallRoot() == kDefaultInstallRoot;
+    const fs::path root = InstallRoot();
+    std::error_code absent;
+    return root == kDefaultInstallRoot || fs::equivalent(root, kDefaultInstallRoot, absent);
 }
 
 fs::path ProgramDir() {

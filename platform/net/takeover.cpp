@@ -131,6 +131,12 @@ bool GiveCardBack(std::string& problem) {
     if (!card) return true;
     try {
         Netlink netlink;
+        // The TAP and the registry hold what the card had; without the card, giving it back would lose that.
+        if (!netlink.FindInterface(*card)) {
+            problem = "There is no card named " + *card + ": its addresses and routes stay on " +
+                      std::string(kTapName) + " until it is back.";
+            return false;
+        }
         GiveBack(netlink, *card);
         return true;
     } catch (const NetError& error) {

@@ -55,8 +55,8 @@ bool DeleteFilesIn(const fs::path& folder, const std::function<bool(const std::s
     return all && (!error || error == std::errc::no_such_file_or_directory);
 }
 
-// The resolved folder, when it can be an install directory.
-std::optional<fs::path> InstallDirectory(const fs::path& directory) {
+// The resolved folder, when it may be an install directory at all.
+std::optional<fs::path> ResolvedFolder(const fs::path& directory) {
     if (!directory.is_absolute()) return std::nullopt;
     std::error_code error;
     const fs::path as_written = (directory / "").lexically_normal().parent_path();
@@ -72,10 +72,28 @@ std::optional<fs::path> InstallDirectory(const fs::path& directory) {
     const bool is_home = names.size() == 2 && names.front() == "home";
     const bool is_system = names.size() == 2 && std::ranges::count(kSystemTrees, names.front()) != 0;
     if (is_home || is_system) return std::nullopt;
-    const bool holds_installation = std::ranges::all_of(kInstalledPrograms, [&](Program program) {
+    return real;
+}
+
+bool HoldsInstallation(const fs::path& real) {
+    std::error_code error;
+    return std::ranges::all_of(kInstalledPrograms, [&](Program program) {
         return fs::is_regular_file(fs::symlink_status(real / ProgramFileName(program), error));
     });
-    return holds_installation ? std::optional(real) : std::nullopt;
+}
+
+// A removal that failed at a later step has taken the programs from this installation's own program folder, and
+// the folder too when nothing else was left in it: a second removal must be able to finish the first.
+bool IsEmptiedProgramFolder(const fs::path& real) {
+    const fs::path own = ProgramDir();
+    std::error_code error;
+    const bool present = fs::exists(fs::symlink_status(real, error));
+    const bool is_own =
+        present ? fs::equivalent(real, own, error)
+                : real.filename() == own.filename() && fs::equivalent(real.parent_path(), own.parent_path(), error);
+    return is_own && std::ranges::none_of(kInstalledPrograms, [&](Program program) {
+               return fs::exists(fs::symlink_status(real / ProgramFileName(program), error));
+           });
 }
 
 // Opened one folder at a time from the root, so that no link on the way is followed, even one put there since the
@@ -122,15 +140,18 @@ bool DeleteQuorvaneDriver(const fs::path& drivers_directory) {
 }
 
 std::optional<fs::path> InstallDirectoryToRemove(const fs::path& install_directory) {
-    const std::optional<fs::path> real = InstallDirectory(install_directory);
+    const std::optional<fs::path> real = ResolvedFolder(install_directory);
     std::error_code error;
-    if (!real || !fs::equivalent(*real, ProgramDir(), error)) return std::nullopt;
-    return real;
+    if (!real) return std::nullopt;
+    if (HoldsInstallation(*real) && fs::equivalent(*real, ProgramDir(), error)) return real;
+    return IsEmptiedProgramFolder(*real) ? real : std::nullopt;
 }
 
 bool DeleteQuorvaneNonSystemFiles(const fs::path& install_directory) {
-    const std::optional<fs::path> real = InstallDirectory(install_directory);
-    if (!real) return false;
+    const std::optional<fs::path> real = ResolvedFolder(install_directory);
+    if (!real || !(HoldsInstallation(*real) || IsEmptiedProgramFolder(*real))) return false;
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(*real, error))) return true;  // an earlier removal took it
     const UniqueFd folder = OpenFolderWithoutLinks(*real);
     if (!folder || !DeleteInstallationFiles(folder.Get())) return false;
     // Only an empty folder goes: rmdir leaves one that holds anything else.

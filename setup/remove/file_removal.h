@@ -14,7 +14,7 @@ bool DeleteQuorvaneEXE(const std::filesystem::path& system_directory);
 bool DeleteQuorvaneDriver(const std::filesystem::path& drivers_directory);
 
 // The install directory that the registry names, resolved, when it is this installation's program folder and holds
-// its programs; none when the removal must not touch it.
+// its programs, or has lost them to an earlier removal that did not finish; none when the removal must not touch it.
 std::optional<std::filesystem::path> InstallDirectoryToRemove(const std::filesystem::path& install_directory);
 
 // The installation's own files in the install directory, each by its name; whatever else it holds stays, and the

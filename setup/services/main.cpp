@@ -60,8 +60,17 @@ ServiceResult Stop() {
     return result.ok && !found ? NothingFound("No service runs") : result;
 }
 
+// The entry of a copied installation names the program of the one it was copied from, which acts on that one's
+// files: starting it would run the copy's driver under the other's agent.
 ServiceResult Start() {
-    return InstalledServiceProgram() ? StartService() : NothingFound("No service is installed");
+    const std::optional<std::filesystem::path> program = InstalledServiceProgram();
+    if (!program) return NothingFound("No service is installed");
+    std::error_code error;
+    if (!std::filesystem::equivalent(program->parent_path(), ProgramDir(), error)) {
+        return {false, fmt::format("The service's entry names {}, which is not in the installation at {}.",
+                                   program->string(), InstallRoot().string())};
+    }
+    return StartService();
 }
 
 ServiceResult Status() {

@@ -144,6 +144,12 @@ TEST_F(Installation, ShutsTheCardAndUpgradesWithoutLosingAnything) {
     for (const std::filesystem::path& file : kept) {
         EXPECT_EQ(std::filesystem::status(file).permissions(), std::filesystem::perms(0600)) << file;
     }
+
+    // An upgrade from a root shell keeps the user who installed the Manager reading them.
+    const Outcome as_root =
+        gateway.Run("env -u SUDO_UID -u SUDO_GID " + Script("install", fmt::format("--card {}", kFilteredCard)));
+    ASSERT_TRUE(as_root) << as_root.output;
+    EXPECT_TRUE(keys_are_roots());
 }
 
 TEST_F(Installation, TheServiceRunsOnceAndIsRemovedWhileItRuns) {
@@ -272,6 +278,24 @@ TEST_F(Installation, ItsServiceCommandsActOnItAndSaySoWhenThereIsNothingToDo) {
                                                       Quoted((BinDir() / "quorvane-services").string())));
     EXPECT_EQ(elsewhere.status, 1);
     EXPECT_THAT(elsewhere.output, HasSubstr("No service is installed in the installation at "));
+}
+
+// A copied installation's service entry names the program of the one it was copied from, which would act on that
+// one's files: the copy refuses to start it.
+TEST_F(Installation, ACopyDoesNotStartTheServiceOfTheOneItWasCopiedFrom) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    ASSERT_TRUE(Run("quorvane-services", "shutdown"));
+    const std::filesystem::path copy = scratch / "copy";
+    gateway.Must(fmt::format("cp -a {} {}", Quoted(root.string()), Quoted(copy.string())));
+    const auto before = FilesIn(root);
+    const Outcome start = gateway.Run(
+        fmt::format("cd {} && env -u QUORVANE_ROOT ./quorvane-services start", Quoted((copy / "program").string())));
+    EXPECT_EQ(start.status, 1);
+    EXPECT_THAT(start.output,
+                HasSubstr(fmt::format("The service's entry names {}, which is not in the installation at {}.",
+                                      (root / "program/QUORVANE").string(), copy.string())));
+    EXPECT_EQ(ProcessOf("MORVI") + ProcessOf("QUORVANE") + ProcessOf("Vek"), 0);
+    EXPECT_EQ(FilesIn(root), before);
 }
 
 // A card that is away keeps the driver from starting: it is tried less and less often, with one line for each try.
@@ -407,23 +431,68 @@ TEST_F(Installation, IsReportedWithoutItsKeysAndRemovedWithoutATrace) {
     EXPECT_THAT(VendorKey().SubKeys(), testing::IsEmpty());
 }
 
+// A removal whose registry is on a full disk takes the programs and cannot forget the card; once there is room, a
+// second removal from the built programs finishes it.
+TEST_F(Installation, ARemovalThatFailedOnAFullDiskIsFinishedByASecondOne) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    const std::filesystem::path registry = root / "registry";
+    const std::string script = fmt::format(
+        "cp -a {0} {1} && mount -t tmpfs -o size=256k none {0} && cp -a {1}/. {0}/ && "
+        "(dd if=/dev/zero of={0}/filler bs=4k 2>/dev/null; true) && DISPLAY= WAYLAND_DISPLAY= {2} NoRemoveConfirmation;"
+        " echo \"removal: $?\"; rm {0}/filler && DISPLAY= WAYLAND_DISPLAY= {3} NoRemoveConfirmation;"
+        " echo \"removal: $?\"; grep -c Quorvane {0}/machine.ini",
+        Quoted(registry.string()), Quoted((scratch / "registry before").string()),
+        Quoted((root / "program/remove").string()), Quoted((BinDir() / "remove").string()));
+    const Outcome outcome = gateway.Run("unshare --mount --propagation private sh -c " + Quoted(script));
+    EXPECT_THAT(outcome.output, testing::ContainsRegex("Deleting program files... Completed\n"
+                                                       "[^\n]*No space left on device.\n"
+                                                       "Restoring bindings... Failed\n"
+                                                       ".*removal: 1\n"));
+    EXPECT_THAT(outcome.output, testing::EndsWith("has been removed.\nremoval: 0\n0\n"));
+    EXPECT_FALSE(std::filesystem::exists(root / "program"));
+}
+
+// A card that is away when the gateway is removed keeps what it had on the TAP, and a second removal gives it back.
+TEST_F(Installation, ACardThatIsAwayAtTheRemovalGetsItsAddressesWhenItIsBack) {
+    ASSERT_TRUE(Install(kFilteredCard));
+    gateway.SetEnv("DISPLAY", "");
+    gateway.SetEnv("WAYLAND_DISPLAY", "");
+    gateway.Must(fmt::format("ip link set {0} down && ip link set {0} name away", kFilteredCard));
+    const Outcome away = Run("remove", "NoRemoveConfirmation");
+    EXPECT_EQ(away.status, 1);
+    EXPECT_THAT(away.output, HasSubstr(fmt::format("There is no card named {}: its addresses and routes stay on morvi0 "
+                                                   "until it is back.\nRestoring bindings... Failed\n",
+                                                   kFilteredCard)));
+    EXPECT_THAT(gateway.Must("ip -brief address show morvi0"), HasSubstr("192.0.2.1/24"));
+
+    gateway.Must(fmt::format("ip link set away name {0} && ip link set {0} up", kFilteredCard));
+    const Outcome back = gateway.Run(Quoted((BinDir() / "remove").string()) + " NoRemoveConfirmation");
+    EXPECT_TRUE(back) << back.output;
+    EXPECT_THAT(gateway.Must(fmt::format("ip -brief address show {}", kFilteredCard)), HasSubstr("192.0.2.1/24"));
+    EXPECT_TRUE(Pings(outside, kInside));
+}
+
 // The default installation writes outside its root, so it runs with empty folders of its own over those places.
+// Also where /opt/quorvane is a link to another disk.
 TEST_F(Installation, TheDefaultOneHasDesktopEntriesWhichTheUninstallerTakesWithIt) {
-    const std::string script =
-        "mount -t tmpfs none /opt && mount -t tmpfs none /usr/local/share && mount -t tmpfs none /run"
-        " && mkdir /usr/local/share/applications && touch /usr/local/share/applications/other.desktop && " +
-        Script("install", fmt::format("--card {}", kFilteredCard)) +
-        " >/dev/null && LC_ALL=C ls /usr/local/share/applications"
-        " && DISPLAY= WAYLAND_DISPLAY= /opt/quorvane/program/remove NoRemoveConfirmation >/dev/null"
-        " && echo left: && LC_ALL=C ls /usr/local/share/applications";
-    const Outcome outcome =
-        gateway.Run("env -u QUORVANE_ROOT unshare --mount --propagation private sh -c " + Quoted(script));
-    ASSERT_TRUE(outcome) << outcome.output;
-    EXPECT_EQ(outcome.output,
-              "other.desktop\nquorvane-Fenlodb.desktop\nquorvane-Nodrix32.desktop\n"
-              "quorvane-Tarvedit.desktop\nquorvane-Telvar.desktop\n"
-              "quorvane-Zel32.desktop\nquorvane-ZelDb32.desktop\n"
-              "quorvane-remove.desktop\nleft:\nother.desktop\n");
+    for (const std::string place : {"", "mkdir /opt/disk && ln -s disk /opt/quorvane && "}) {
+        const std::string script =
+            "mount -t tmpfs none /opt && mount -t tmpfs none /usr/local/share && mount -t tmpfs none /run && " + place +
+            "mkdir /usr/local/share/applications && touch /usr/local/share/applications/other.desktop && " +
+            Script("install", fmt::format("--card {}", kFilteredCard)) +
+            " >/dev/null && LC_ALL=C ls /usr/local/share/applications"
+            " && DISPLAY= WAYLAND_DISPLAY= /opt/quorvane/program/remove NoRemoveConfirmation >/dev/null"
+            " && echo left: && LC_ALL=C ls /usr/local/share/applications";
+        const Outcome outcome =
+            gateway.Run("env -u QUORVANE_ROOT unshare --mount --propagation private sh -c " + Quoted(script));
+        ASSERT_TRUE(outcome) << outcome.output;
+        EXPECT_EQ(outcome.output,
+                  "other.desktop\nquorvane-Fenlodb.desktop\nquorvane-Nodrix32.desktop\n"
+                  "quorvane-Tarvedit.desktop\nquorvane-Telvar.desktop\n"
+                  "quorvane-Zel32.desktop\nquorvane-ZelDb32.desktop\n"
+                  "quorvane-remove.desktop\nleft:\nother.desktop\n")
+            << place;
+    }
     EXPECT_FALSE(std::filesystem::exists(root));
 }
 
