@@ -1,5 +1,8 @@
 #include "platform/gui/page_printer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -7,7 +10,6 @@
 #include <memory>
 #include <thread>
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -15,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSocketNotifier>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -47,27 +50,33 @@ private:
 // GUI thread, and a print server that does not answer would hold the dialog unpainted and the program still for
 // as long as its time-outs. A question that is still unanswered from an earlier printout is not asked again.
 bool PrintSystemAnswers() {
+    // The thread only writes to a pipe: it may outlive every window, and the application too.
     struct Question {
+        Question() {
+            if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) ends[0] = ends[1] = -1;
+        }
+        ~Question() {
+            for (const int end : ends) close(end);
+        }
         std::atomic<bool> answered = false;
-        QEventLoop* waiting = nullptr;  // on the GUI thread only
+        int ends[2] = {-1, -1};
     };
     static std::shared_ptr<Question> last;
     if (last && !last->answered) return false;
     last = std::make_shared<Question>();
+    if (last->ends[0] < 0) return true;  // not asked: the print dialog asks as it always does
     std::thread([question = last] {
         (void)QPrinterInfo::defaultPrinterName();
         (void)QPrinterInfo::availablePrinterNames();
         question->answered = true;
-        QMetaObject::invokeMethod(qApp, [question] {
-            if (question->waiting) question->waiting->quit();
-        });
+        (void)!write(question->ends[1], "", 1);
     }).detach();
-    if (last->answered) return true;
+
     QEventLoop loop;
-    last->waiting = &loop;
+    QSocketNotifier answer(last->ends[0], QSocketNotifier::Read);
+    QObject::connect(&answer, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
     QTimer::singleShot(kPrintServerWait, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    last->waiting = nullptr;
+    if (!last->answered) loop.exec(QEventLoop::ExcludeUserInputEvents);
     return last->answered;
 }
 

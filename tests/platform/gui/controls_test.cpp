@@ -1,7 +1,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <QFile>
 #include <QFileDialog>
@@ -139,7 +138,7 @@ TEST_F(ControlsTest, APrintServerThatDoesNotAnswerLeavesAFileToPrintTo) {
         printer.Cancel();
         EXPECT_FALSE(QFile::exists(file));
     }
-    close(server);
+    // The server stays silent to the end: the question that is still out never returns.
 }
 
 TEST_F(ControlsTest, ASecondInstanceOnlyRaisesTheFirst) {
