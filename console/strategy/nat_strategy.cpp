@@ -120,6 +120,20 @@ bool CNATStrg::HoldsOnlyEmptyLine(NatList list) const {
     return list != NatList::Static && lines.size() == 1 && !lines[0].local.IsChosen() && !lines[0].global.IsChosen();
 }
 
+// A static translation is one to one: no host address may stand on the same side of two of its lines.
+std::optional<std::string> CNATStrg::RepeatedStaticAddress(size_t line) const {
+    const std::vector<NatAssignment>& lines = GetAssignments(NatList::Static);
+    for (const NatObject NatAssignment::*side : {&NatAssignment::local, &NatAssignment::global}) {
+        const std::optional<AddressRange> addresses = FindAddresses(lines[line].*side);
+        for (size_t other = 0; addresses && other < line; ++other) {
+            if (FindAddresses(lines[other].*side) != addresses) continue;
+            return fmt::format("The object \"{}\" has already been specified in another assignment.",
+                               Store().GetObjectName((lines[other].*side).id));
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<NatFault> CNATStrg::CheckAssignments() const {
     for (const NatList list : kNatLists) {
         if (HoldsOnlyEmptyLine(list)) continue;
@@ -130,6 +144,8 @@ std::optional<NatFault> CNATStrg::CheckAssignments() const {
             if (!FindAddresses(lines[i].global))
                 return NatFault{list, i, InvalidAssignment(list, i, "Global object missing.")};
             // An object may have changed since it was picked, and Save checks it as the picker did.
+            if (list == NatList::Static)
+                if (auto fault = RepeatedStaticAddress(i)) return NatFault{list, i, InvalidAssignment(list, i, *fault)};
             if (list == NatList::OneAddress) continue;
             if (const std::optional<std::string> fault = CheckGlobalSpan(Store(), lines[i].global.id))
                 return NatFault{list, i, InvalidAssignment(list, i, *fault)};

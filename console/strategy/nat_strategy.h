@@ -79,8 +79,8 @@ public:
     std::optional<Refusal> RebuildGlobalNetworks();
 
     static std::optional<Refusal> CheckTimeout(int minutes);
-    // The first assignment with an object that is not chosen, is deleted or has another type by now. The lone empty
-    // line that stands for an empty dynamic or single-address list is none.
+    // The first assignment with an object that is not chosen, is deleted or has another type by now, or that the
+    // picker would refuse now. The lone empty line that stands for an empty dynamic or single-address list is none.
     std::optional<NatFault> CheckAssignments() const;
 
     // Checks the assignments, takes the global networks from them, and saves.
@@ -96,6 +96,7 @@ public:
 private:
     bool HoldsOnlyEmptyLine(NatList list) const;
     std::optional<AddressRange> FindAddresses(const NatObject& object) const;
+    std::optional<std::string> RepeatedStaticAddress(size_t line) const;
     std::optional<Refusal> AppendEntry(NatList list, size_t index, NatEntries& entries) const;
 
     NatMainSettings settings_;

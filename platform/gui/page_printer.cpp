@@ -1,12 +1,27 @@
 #include "platform/gui/page_printer.h"
 
-#include <algorithm>
-#include <limits>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <thread>
+
+#include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QSocketNotifier>
 #include <QTextLayout>
+#include <QTimer>
+
+#include "platform/messages/message_box.h"
 
 namespace quorvane::gui {
 namespace {
@@ -17,7 +32,66 @@ constexpr qreal kCellPaddingLines = 0.3;
 constexpr qreal kRuleWidthLines = 0.04;
 constexpr QColor kHeadingShade(0xe8, 0xeb, 0xf0);
 
+constexpr auto kPrintServerWait = std::chrono::seconds(3);
+
 PrinterChooser printer_chooser;
+
+// A printout that goes to a file of the user's choice, without the print system.
+class PdfFile final : public QPdfWriter {
+public:
+    explicit PdfFile(const QString& name) : QPdfWriter(name), name_(name) {}
+    const QString& Name() const { return name_; }
+
+private:
+    QString name_;
+};
+
+// Whether the print system has told its printers, asked on a thread of its own. The print dialog asks it on the
+// GUI thread, and a print server that does not answer would hold the dialog unpainted and the program still for
+// as long as its time-outs. A question that is still unanswered from an earlier printout is not asked again.
+bool PrintSystemAnswers() {
+    // The thread only writes to a pipe: it may outlive every window, and the application too.
+    struct Question {
+        Question() {
+            if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) ends[0] = ends[1] = -1;
+        }
+        ~Question() {
+            for (const int end : ends) close(end);
+        }
+        std::atomic<bool> answered = false;
+        int ends[2] = {-1, -1};
+    };
+    static std::shared_ptr<Question> last;
+    if (last && !last->answered) return false;
+    last = std::make_shared<Question>();
+    if (last->ends[0] < 0) return true;  // not asked: the print dialog asks as it always does
+    std::thread([question = last] {
+        (void)QPrinterInfo::defaultPrinterName();
+        (void)QPrinterInfo::availablePrinterNames();
+        question->answered = true;
+        (void)!write(question->ends[1], "", 1);
+    }).detach();
+
+    QEventLoop loop;
+    QSocketNotifier answer(last->ends[0], QSocketNotifier::Read);
+    QObject::connect(&answer, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kPrintServerWait, &loop, &QEventLoop::quit);
+    if (!last->answered) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return last->answered;
+}
+
+std::unique_ptr<QPagedPaintDevice> ChoosePdfFile(QWidget* parent) {
+    ShowWarning("The print server does not answer. The printout can be written to a PDF file instead.");
+    QFileDialog chooser(parent, "Print to File (PDF)", QDir::homePath(), "*.pdf");
+    chooser.setOptions(QFileDialog::DontUseNativeDialog);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setDefaultSuffix("pdf");
+    chooser.selectFile("print.pdf");
+    if (chooser.exec() != QDialog::Accepted) return nullptr;
+    auto file = std::make_unique<PdfFile>(chooser.selectedFiles().front());
+    file->setPageMargins({kMarginMm, kMarginMm, kMarginMm, kMarginMm}, QPageLayout::Millimeter);
+    return file;
+}
 
 QFont PrinterFont(const QPaintDevice& device, QFont::Weight weight) {
     return {QFont(QFont().family(), kPointSize, weight), &device};
@@ -37,6 +111,7 @@ Qt::Alignment AlignmentOf(const PrintColumn& column, bool heading) {
 
 std::unique_ptr<QPagedPaintDevice> ChoosePrinter(QWidget* parent) {
     if (printer_chooser) return printer_chooser();
+    if (!PrintSystemAnswers()) return ChoosePdfFile(parent);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setPageMargins({kMarginMm, kMarginMm, kMarginMm, kMarginMm}, QPageLayout::Millimeter);
     QPrintDialog dialog(printer.get(), parent);
@@ -140,6 +215,7 @@ void PagePrinter::Cancel() {
     if (painter_.isActive()) painter_.end();
     if (printer && printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
         QFile::remove(printer->outputFileName());
+    if (const auto* file = dynamic_cast<const PdfFile*>(&device_)) QFile::remove(file->Name());
     ok_ = false;
 }
 

@@ -1,5 +1,8 @@
 #include "console/strategy/nat_strategy.h"
 
+#include <tuple>
+
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "console/shell/address_objects.h"
@@ -38,7 +41,7 @@ protected:
 TEST_F(NatStrategyTest, IsStoredAndBuiltForAnAgent) {
     const NatObject lan{AddNetwork(store_, "LAN", Ipv4(10, 0, 2, 0), 0xFFFFFF00), ObjectType::Network};
     statics_ = {{local_, Host(Ipv4(198, 51, 100, 7))},
-                {.local = local_, .global = Host(Ipv4(192, 0, 2, 10)), .comment = "web"}};
+                {.local = Host(Ipv4(10, 0, 1, 11)), .global = Host(Ipv4(192, 0, 2, 10)), .comment = "web"}};
     dynamics_ = {{lan, Range(Ipv4(192, 0, 2, 100), Ipv4(192, 0, 2, 110)), NatAssignment::kHighPriority, true, "c"}};
     singles_ = {{lan, Host(Ipv4(203, 0, 113, 1))}};
     ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
@@ -51,7 +54,7 @@ TEST_F(NatStrategyTest, IsStoredAndBuiltForAnAgent) {
     EXPECT_EQ(entries.settings.network_count, 2);
     EXPECT_EQ(entries.settings.networks[1], (IpNetwork{Ipv4(192, 0, 2, 0), 0xFFFFFF00}));
     EXPECT_THAT(entries.statics,
-                ElementsAre(NatStaticEntry{Ipv4(10, 0, 1, 10), 7, 0}, NatStaticEntry{Ipv4(10, 0, 1, 10), 10, 1}));
+                ElementsAre(NatStaticEntry{Ipv4(10, 0, 1, 10), 7, 0}, NatStaticEntry{Ipv4(10, 0, 1, 11), 10, 1}));
     EXPECT_THAT(entries.dynamics,
                 ElementsAre(NatDynamicRange{Ipv4(10, 0, 2, 1), Ipv4(10, 0, 2, 254), 100, 110, 12, 1, 1}));
     EXPECT_THAT(entries.one_addresses,
@@ -78,7 +81,8 @@ TEST_F(NatStrategyTest, OnlyALoneEmptyLineIsForgiven) {
 }
 
 TEST_F(NatStrategyTest, HoldsFourGlobalNetworksWithoutGaps) {
-    for (uint8_t network = 1; network <= 4; ++network) statics_.push_back({local_, Host(Ipv4(192, 0, network, 1))});
+    for (uint8_t network = 1; network <= 4; ++network)
+        statics_.push_back({Host(Ipv4(10, 0, 1, network)), Host(Ipv4(192, 0, network, 1))});
     dynamics_ = {{local_, Host(Ipv4(192, 0, 4, 2))}, {local_, Host(Ipv4(192, 0, 5, 1))}};
     EXPECT_NE(strategy_.ApplyChanges(), Result::Ok);
     EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\" 192.0.5.1 \" belongs to a new global network")));
@@ -102,11 +106,46 @@ TEST_F(NatStrategyTest, AnOversizedStrategyLeavesTheStoredOneAlone) {
     const Bytes before = Record();
 
     constexpr size_t kMostStatics = 256;  // as many as the editor takes
-    statics_.assign(kMostStatics,
-                    {.local = local_, .global = global, .comment = std::string(NatAssignment::kMaxComment, 'c')});
+    statics_.clear();
+    for (size_t i = 0; i < kMostStatics; ++i) {
+        const auto octet = static_cast<uint8_t>(i);
+        statics_.push_back({.local = Host(Ipv4(10, 0, 3, octet)),
+                            .global = Host(Ipv4(192, 0, 3, octet)),
+                            .comment = std::string(NatAssignment::kMaxComment, 'c')});
+    }
     EXPECT_EQ(strategy_.ApplyChanges(), Result::RecordTooLarge);
     EXPECT_THAT(messages_.Take(), ElementsAre("The object is too large to be stored: its data exceed 65535 bytes."));
     EXPECT_EQ(Record(), before);
+}
+
+// A static translation is one to one, as the picker keeps it: a host moved onto the address of another line's host
+// since the save is refused by Save and by the installation, on either side.
+TEST_F(NatStrategyTest, AHostMovedOntoAnotherStaticLinesAddressIsRefused) {
+    const NatObject second_local = Host(Ipv4(10, 0, 1, 11));
+    const NatObject second_global = Host(Ipv4(192, 0, 2, 11));
+    statics_ = {{local_, Host(Ipv4(192, 0, 2, 10))}, {second_local, second_global}};
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    const Bytes saved = Record();
+
+    for (const auto& [moved, address, named] : {std::tuple{second_local, Ipv4(10, 0, 1, 10), "10.0.1.10"},
+                                                std::tuple{second_global, Ipv4(192, 0, 2, 10), "192.0.2.10"}}) {
+        SCOPED_TRACE(named);
+        CHost host = LoadObject<CHost>(store_, moved.id).value();
+        const uint32_t before = host.GetAddress();
+        host.SetAddress(address);
+        ASSERT_EQ(host.SaveObjectData(), Result::Ok);
+        const std::string refusal = fmt::format(
+            "Invalid static assignment in line 2.  The object \"{}\" has already been specified in another "
+            "assignment.",
+            named);
+        NatEntries entries;
+        EXPECT_EQ(Stored().BuildEntries(entries).value().text, refusal);
+        EXPECT_NE(Stored().ApplyChanges(), Result::Ok);
+        EXPECT_THAT(messages_.Take(), ElementsAre(refusal));
+        EXPECT_EQ(Record(), saved);
+        host.SetAddress(before);
+        ASSERT_EQ(host.SaveObjectData(), Result::Ok);
+    }
 }
 
 TEST_F(NatStrategyTest, AnObjectChangedSinceTheSaveStopsTheInstallation) {

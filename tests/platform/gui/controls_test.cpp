@@ -1,3 +1,9 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <QFile>
+#include <QFileDialog>
 #include <QPdfWriter>
 #include <QSignalSpy>
 
@@ -88,6 +94,51 @@ TEST_F(ControlsTest, EveryPrintedPageHasItsHeaderAndNoRowIsLost) {
 
     QPdfWriter nowhere("/nonexistent/report.pdf");
     EXPECT_FALSE(PagePrinter(nowhere).Finish());
+}
+
+// A print server that takes the connection and never answers: the program goes on, and the printout can go to a file,
+// which a stopped printout removes.
+TEST_F(ControlsTest, APrintServerThatDoesNotAnswerLeavesAFileToPrintTo) {
+    const int server = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), size), 0);
+    ASSERT_EQ(listen(server, 64), 0);
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    qputenv("CUPS_SERVER", QByteArray("127.0.0.1:") + QByteArray::number(ntohs(address.sin_port)));
+
+    const ScratchDir dir;
+    const auto print_to_file = [&](const QString& file) {
+        std::unique_ptr<QPagedPaintDevice> device;
+        DriveDialog([&] { device = ChoosePrinter(nullptr); },
+                    [&](QDialog& dialog) {
+                        auto* chooser = qobject_cast<QFileDialog*>(&dialog);
+                        ASSERT_NE(chooser, nullptr) << dialog.windowTitle().toStdString();
+                        chooser->selectFile(file);
+                        dialog.accept();
+                    });
+        EXPECT_THAT(messages_.Take(), ElementsAre(testing::HasSubstr("The print server does not answer.")));
+        return device;
+    };
+    {
+        const QString file = (dir / "report.pdf").c_str();
+        const auto device = print_to_file(file);
+        ASSERT_NE(device, nullptr);
+        PagePrinter printer(*device);
+        printer.Line("printed");
+        ASSERT_TRUE(printer.Finish());
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    {
+        const QString file = (dir / "stopped.pdf").c_str();
+        const auto device = print_to_file(file);  // the server is not asked again while it still owes its answer
+        ASSERT_NE(device, nullptr);
+        PagePrinter printer(*device);
+        printer.Line("stopped");
+        printer.Cancel();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    // The server stays silent to the end: the question that is still out never returns.
 }
 
 TEST_F(ControlsTest, ASecondInstanceOnlyRaisesTheFirst) {
