@@ -314,6 +314,44 @@ TEST_P(OlderTables, AreBroughtUpToDateWithOneRowForEachEntryAndItsLatestCounts) 
     EXPECT_EQ(Listed("SELECT TOTALSEND FROM hostinfo ORDER BY TOTALSEND"), "7 400 ");
 }
 
+// The first release stored a connection again under its new ports once the port rule had zeroed one, so that its
+// record has a row with its own ports and one with the zeroed port. The two become one, in which the collection goes
+// on. Where the row with the zeroed port could be that of either of two records, or its first row could be the first
+// of either of two such rows, they stay apart.
+TEST_P(OlderTables, RowsThatThePortRuleSplitBecomeOne) {
+    const auto row = [](uint16_t protocol, int source_port, int destination_port, uint32_t sent, int second,
+                        int minute) {
+        return fmt::format(
+            "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 3, 4, {}, {}, {}, {}, 0, 2026, 12, 29, "
+            "10, 0, {}, 2026, 12, 29, 10, {}, 0)",
+            protocol, source_port, destination_port, sent, second, minute);
+    };
+    for (const std::string& step : {
+             row(kProtocolTcp, -7000, 80, 100, 1, 1),
+             row(kProtocolTcp, 0, 80, 300, 1, 3),
+             row(kProtocolUdp, 5060, 5062, 20, 1, 1),
+             row(kProtocolUdp, 5060, 0, 60, 1, 2),
+             // Two records of one second that a port reused towards the server made one row.
+             row(kProtocolTcp, 1031, 80, 1, 2, 1),
+             row(kProtocolTcp, 1032, 80, 2, 2, 1),
+             row(kProtocolTcp, 0, 80, 4, 2, 3),
+             // The record reused its source port towards two ports, another reached the first of them from elsewhere.
+             row(kProtocolUdp, 1040, 9000, 8, 3, 1),
+             row(kProtocolUdp, 1040, 0, 16, 3, 2),
+             row(kProtocolUdp, 0, 9000, 32, 3, 2),
+         }) {
+        ASSERT_TRUE(db_.statistics.Run({step}, OnError::Silent).Ok()) << step;
+    }
+    ASSERT_EQ(Upgrade(), std::nullopt);
+    EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet WHERE SRCIP = 3 ORDER BY BYTESSENT"), "1 2 4 8 16 32 60 300 ");
+
+    HostConnection later = Connection(400, kProtocolTcp, 58536, 80, {2026, 12, 29, 10, 0, 1}, 3, 4);
+    later.ends.port_b_shared = 1;
+    later.last_activity = {2026, 12, 29, 10, 4, 0};
+    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{later}));
+    EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet WHERE SRCIP = 3 ORDER BY BYTESSENT"), "1 2 4 8 16 32 60 400 ");
+}
+
 // A column that this release does not know is refused before any change; two rows of one entry that cannot be ordered
 // stop the last step, and the steps before are undone.
 TEST_P(OlderTables, ThatCannotBeBroughtUpToDateAreReportedAndLeftAsTheyWere) {
