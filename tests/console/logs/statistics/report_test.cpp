@@ -209,6 +209,48 @@ TEST_P(Report, AConnectionOpenAtMidnightEndsWithItsFinalCounts) {
     }
 }
 
+// The agent's clock went back an hour at the end of summer time, or was set back: the copies that come after have
+// counted more but were seen earlier. They are the later ones; a copy that has counted less stays behind, also when
+// the counts are beyond what a signed column holds.
+TEST_P(Report, CopiesThatCountedMoreAreLaterAlsoWhenTheAgentsClockWentBack) {
+    struct Copy {
+        uint32_t sent, received;
+        uint16_t hour, minute;
+    };
+    struct Case {
+        std::vector<Copy> copies;
+        uint32_t sent, received;
+    };
+    const Case cases[] = {
+        {{{1000, 500, 2, 59}, {1500, 700, 2, 10}}, 1500, 700},
+        {{{1000, 500, 2, 59}, {1000, 900, 2, 10}, {800, 400, 2, 40}}, 1000, 900},
+        {{{2'200'000'000, 500, 3, 0}, {2'000'000'000, 400, 0, 0}}, 2'200'000'000, 500},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostinfo"}, OnError::Silent).Ok());
+        for (const Copy& copy : c.copies) {
+            HostConnection connection = Connection(copy.sent, kProtocolTcp, 50000, 22, {2026, 10, 25, 1, 0, 0});
+            connection.bytes.received = copy.received;
+            connection.last_activity = {2026, 10, 25, copy.hour, copy.minute, 0};
+            ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+            ASSERT_TRUE(Writer().StoreHostSession({kClient,
+                                                   {.day = {2026, 10, 25, 1, 0, 0},
+                                                    .last_frame = connection.last_activity,
+                                                    .sent = copy.sent,
+                                                    .received = copy.received}}));
+        }
+        const odbc::Result row = db_.statistics.Run({"SELECT BYTESSENT, BYTESRECV FROM hostdet"}, OnError::Show);
+        ASSERT_THAT(row.rows, testing::SizeIs(1));
+        EXPECT_EQ(row.rows[0].U32(0), c.sent) << c.copies.size();
+        EXPECT_EQ(row.rows[0].U32(1), c.received) << c.copies.size();
+        const odbc::Result day = db_.statistics.Run({"SELECT TOTALSEND, TOTALRECV FROM hostinfo"}, OnError::Show);
+        ASSERT_THAT(day.rows, testing::SizeIs(1));
+        EXPECT_EQ(day.rows[0].U32(0), c.sent) << c.copies.size();
+        EXPECT_EQ(day.rows[0].U32(1), c.received) << c.copies.size();
+    }
+}
+
 TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
     ASSERT_TRUE(db_.statistics.Run({"DROP INDEX hostdet_ix"}, OnError::Silent).Ok());
     ASSERT_TRUE(db_.statistics
