@@ -163,8 +163,38 @@ std::vector<std::string> Steps(Connection& connection, const Table& table) {
     return steps;
 }
 
+bool IsUpToDate(Connection& connection, const Table& table) {
+    const auto present = [&](std::string_view column) { return HasColumn(connection, table.columns.name, column); };
+    return std::ranges::all_of(table.columns.columns, present) && HasKey(connection, table.schema);
+}
+
+// Managers that start at the same moment take their turns, and the later one finds the table up to date. A server
+// gives the turn to one session at a time; a file, to one writer, which waits for the turn before it reads.
+class UpgradeTurn {
+public:
+    UpgradeTurn(Connection& connection, std::string_view table) : connection_(connection), table_(table) {
+        if (!connection_.IsSqlite())
+            std::ignore = connection_.Execute({"SELECT pg_advisory_lock(hashtext(?))", {Name()}});
+    }
+    UpgradeTurn(const UpgradeTurn&) = delete;
+    UpgradeTurn& operator=(const UpgradeTurn&) = delete;
+    ~UpgradeTurn() {
+        if (!connection_.IsSqlite())
+            std::ignore = connection_.Execute({"SELECT pg_advisory_unlock(hashtext(?))", {Name()}});
+    }
+
+    const char* Begin() const { return connection_.IsSqlite() ? "BEGIN IMMEDIATE" : "BEGIN"; }
+
+private:
+    odbc::Value Name() const { return odbc::VarChar(table_, kNameWidth); }
+
+    Connection& connection_;
+    std::string_view table_;
+};
+
 // The reason why the table cannot be brought up to date, if it cannot.
 std::optional<std::string> Upgrade(Connection& connection, const Table& table) {
+    const UpgradeTurn turn(connection, table.columns.name);
     const std::string_view name = table.columns.name;
     int64_t known = 0;
     for (const std::string_view column : table.columns.columns) {
@@ -178,7 +208,12 @@ std::optional<std::string> Upgrade(Connection& connection, const Table& table) {
     if (ColumnCount(connection, name) != known) return "it has columns that the Manager does not know";
 
     // Every step or none: a database without transactions is left as it was too, as the first step fails there.
-    if (const odbc::Result begun = connection.Execute({"BEGIN"}); !begun.Ok()) return begun.error->message;
+    if (const odbc::Result begun = connection.Execute({turn.Begin()}); !begun.Ok()) return begun.error->message;
+    // A file's writer has its turn only from here on.
+    if (connection.IsSqlite() && IsUpToDate(connection, table)) {
+        std::ignore = connection.Execute({"COMMIT"});
+        return std::nullopt;
+    }
     for (const std::string& step : Steps(connection, table)) {
         if (const odbc::Result done = connection.Execute({step}); !done.Ok()) {
             std::ignore = connection.Execute({"ROLLBACK"});

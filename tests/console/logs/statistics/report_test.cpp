@@ -317,9 +317,10 @@ protected:
         }
     }
 
-    std::optional<std::string> Upgrade() {
+    std::optional<std::string> Upgrade() { return UpgradeOn(db_); }
+    static std::optional<std::string> UpgradeOn(ConsoleDatabases& db) {
         std::optional<std::string> problem;
-        db_.statistics.RunTogether(
+        db.statistics.RunTogether(
             [&](odbc::Connection& connection) {
                 problem = UpgradeStatisticsTables(connection);
                 return odbc::Result{};
@@ -354,6 +355,21 @@ TEST_P(OlderTables, AreBroughtUpToDateWithOneRowForEachEntryAndItsLatestCounts) 
     }
     EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet ORDER BY BYTESSENT"), "5 7 400 ");
     EXPECT_EQ(Listed("SELECT TOTALSEND FROM hostinfo ORDER BY TOTALSEND"), "7 400 ");
+}
+
+// Two Managers start at the same moment: one brings the tables up to date, and neither says that they could not be.
+TEST_P(OlderTables, TwoManagersThatStartAtOnceLeaveThemUpToDateAndSayNothing) {
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) SetUp();
+        ConsoleDatabases other{DatabaseErrorSink()};
+        std::optional<std::string> theirs;
+        std::thread their_start([&] { theirs = UpgradeOn(other); });
+        const std::optional<std::string> ours = Upgrade();
+        their_start.join();
+        EXPECT_EQ(ours, std::nullopt) << round;
+        EXPECT_EQ(theirs, std::nullopt) << round;
+        EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet ORDER BY BYTESSENT"), "5 7 300 ") << round;
+    }
 }
 
 // The first release stored a connection again under its new ports once the port rule had zeroed one, so that its
