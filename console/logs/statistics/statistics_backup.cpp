@@ -11,6 +11,7 @@
 #include "console/logs/database/schema.h"
 #include "console/logs/statistics/backup_record.h"
 #include "console/logs/statistics/taken_entries.h"
+#include "console/shell/agent_keys.h"
 #include "platform/files.h"
 #include "platform/messages/message_box.h"
 #include "platform/odbc/data_source.h"
@@ -27,6 +28,17 @@ constexpr char kAsideName[] = "statist.db0";
 constexpr char kTemplateName[] = "statist.tmp";
 // The nine days that an agent keeps and its current one, and one for clocks that differ.
 constexpr std::time_t kTakenSeconds = 11 * 24 * 60 * 60;
+
+// The oldest day that the agents may send again: that of a Manager sharing the file lately, or the day from which this
+// one still collects, where it is catching up after a pause.
+DateTime TakenSince(const ObjectStore& store, std::time_t now) {
+    DateTime since = ToDateTime(now - kTakenSeconds);
+    for (const ObjectEntry& agent : store.ListObjects(ObjectType::Agent)) {
+        const std::optional<DateTime> stamps = LoadAgentStatisticsTimes(store, agent.id);
+        if (stamps && DateTimeLessOrEqual(*stamps, since)) since = *stamps;
+    }
+    return since;
+}
 
 bool MakeTemplate(const fs::path& file) {
     odbc::Connection connection;
@@ -119,7 +131,7 @@ StatisticsBackup::Swap StatisticsBackup::SwapInEmptyDatabase(const fs::path& dat
     fs::permissions(empty, fs::status(database, error).permissions() | fs::perms::owner_write, error);
 
     database_.Suspend();
-    const DateTime since = ToDateTime(clock_.Now() - kTakenSeconds);
+    const DateTime since = TakenSince(store_, clock_.Now());
     const Swap swapped = IsOpenElsewhere(database)                        ? Swap::InUse
                          : !TakeOverRecentEntries(empty, database, since) ? Swap::Failed
                                                                           : SwapFiles(database, aside, empty);

@@ -27,8 +27,8 @@ constexpr std::string_view kDetailColumns[] = {"AGENTNAME", "SRCIP",     "DESTIP
 // the same ports; the agent's record keeps its own ports from its first sighting on.
 constexpr std::string_view kDetailKey[] = {"AGENTNAME", "SRCIP",   "DESTIP",   "PROTOCOL", "AGENTPORTS", "EST_YEAR",
                                            "EST_MON",   "EST_DAY", "EST_HOUR", "EST_MIN",  "EST_SEC"};
-// A connection open at the agent's midnight is also kept in the day that ended, with the counts of then; its counts
-// only grow, and the last sighting never goes back.
+// A connection open at the agent's midnight is also kept in the day that ended, with the counts of then. Its counts
+// only grow, while its last sighting goes back with the agent's clock.
 constexpr std::string_view kDetailProgress[] = {"L_YAER", "L_MON", "L_DAY",     "L_HOUR",
                                                 "L_MIN",  "L_SEC", "BYTESSENT", "BYTESRECV"};
 constexpr std::string_view kDetailCounts[] = {"BYTESSENT", "BYTESRECV"};

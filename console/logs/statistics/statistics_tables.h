@@ -13,7 +13,8 @@ namespace quorvane::console {
 
 // All the columns of a table, in the order of a row's values, and of them the key: what stays the same for one entry
 // of an agent while a later collection brings the rest up to date. The key is the table's unique index. Where an
-// entry can arrive in copies of different ages, `progress` orders them: a copy that is behind the row changes nothing.
+// entry can arrive in copies of different ages, `progress` orders them, by its counts and then by the rest: a copy that
+// is behind the row changes nothing.
 struct StatisticsTable {
     std::string_view name;
     std::span<const std::string_view> columns;

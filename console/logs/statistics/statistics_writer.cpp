@@ -25,17 +25,6 @@ uint32_t RecordPorts(uint16_t port_a, uint16_t port_b) {
     return uint32_t{port_a} << 16U | port_b;
 }
 
-// "(A, B) >= (excluded.A, excluded.B)" and the like: the columns compared in order, as one.
-std::string Compared(std::span<const std::string_view> columns, std::string_view left, std::string_view op,
-                     std::string_view right) {
-    const auto side = [&](std::string_view table) {
-        std::vector<std::string> named;
-        for (const std::string_view column : columns) named.push_back(fmt::format("{}.{}", table, column));
-        return fmt::format("({})", fmt::join(named, ", "));
-    };
-    return fmt::format("{} {} {}", side(left), op, side(right));
-}
-
 // Sessions that shared a service's port each had another port at the far end, so that one says nothing.
 ConnectionDetail DetailOf(const std::string& agent, const HostConnection& connection) {
     const ConnectionEnds& ends = connection.ends;
@@ -56,9 +45,28 @@ ConnectionDetail DetailOf(const std::string& agent, const HostConnection& connec
             .record_ports = RecordPorts(ends.port_a, ends.port_b)};
 }
 
-// Whether an entry has got further than a copy of it: in time, or else in bytes.
-bool IsLater(const DateTime& time, uint64_t bytes, const DateTime& copy_time, uint64_t copy_bytes) {
-    return !DateTimeLessOrEqual(time, copy_time) || (DateTimeLessOrEqual(copy_time, time) && bytes > copy_bytes);
+// A count column as the unsigned number whose bits it holds.
+std::string Unsigned(std::string_view table, std::string_view column) {
+    return fmt::format("(({}.{} + 4294967296) % 4294967296)", table, column);
+}
+
+// A copy of an entry is behind its row when it has counted less, or as much and was seen earlier. Its counts only grow,
+// while the agent's clock can go back, at the end of summer time or when it is set.
+std::string NotBehind(const StatisticsTable& table) {
+    const auto side = [&](std::string_view of) {
+        std::vector<std::string> counted;
+        std::vector<std::string> terms;
+        for (const std::string_view column : table.progress) {
+            if (std::ranges::find(table.counts, column) == table.counts.end()) {
+                terms.push_back(fmt::format("{}.{}", of, column));
+            } else {
+                counted.push_back(Unsigned(of, column));
+            }
+        }
+        terms.insert(terms.begin(), fmt::format("{}", fmt::join(counted, " + ")));
+        return fmt::format("({})", fmt::join(terms, ", "));
+    };
+    return fmt::format("{} >= {}", side("excluded"), side(table.name));
 }
 
 // A count that is below the taken one has started again.
@@ -81,8 +89,7 @@ bool StatisticsWriter::StoreHostSession(const DaySummary& summary) const {
     if (const std::optional<odbc::Row> row = TakenRow(HostSession::kTable, ValuesOf(session))) {
         const HostSession taken = ReadHostSession(*row);
         const auto bytes = [](const HostSession& s) { return uint64_t{s.sent} + s.received; };
-        const DateTime end{.hour = session.end.hour, .minute = session.end.minute, .second = session.end.second};
-        if (!IsLater(end, bytes(session), taken.end, bytes(taken))) return true;
+        if (bytes(session) <= bytes(taken)) return true;
         session.sent = Since(session.sent, taken.sent);
         session.received = Since(session.received, taken.received);
         session.connection_seconds = Since(session.connection_seconds, taken.connection_seconds);
@@ -101,7 +108,7 @@ bool StatisticsWriter::StoreConnectionDetails(std::span<const HostConnection> co
         if (const std::optional<odbc::Row> row = TakenRow(ConnectionDetail::kTable, ValuesOf(detail))) {
             const ConnectionDetail taken = ReadConnectionDetail(*row);
             const auto bytes = [](const ConnectionDetail& d) { return uint64_t{d.sent} + d.received; };
-            if (!IsLater(detail.last_seen, bytes(detail), taken.last_seen, bytes(taken))) continue;
+            if (bytes(detail) <= bytes(taken)) continue;
             detail.sent = Since(detail.sent, taken.sent);
             detail.received = Since(detail.received, taken.received);
         }
@@ -152,7 +159,7 @@ bool StatisticsWriter::Store(const StatisticsTable& table, const std::vector<odb
     const Query insert = Query{fmt::format("INSERT INTO {} ({}) VALUES (", table.name, ColumnList(table))} +
                          odbc::ValueList(values) + Query{")"};
     std::string behind;
-    if (!table.progress.empty()) behind = " WHERE " + Compared(table.progress, "excluded", ">=", table.name);
+    if (!table.progress.empty()) behind = " WHERE " + NotBehind(table);
     const Query upsert = insert + Query{fmt::format(" ON CONFLICT ({}) DO UPDATE SET {}{}", fmt::join(table.key, ", "),
                                                     fmt::join(newer, ", "), behind)};
     const Query update = Query{fmt::format("UPDATE {} SET ", table.name)} +

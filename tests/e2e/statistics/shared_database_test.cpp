@@ -99,12 +99,24 @@ protected:
     // Starts the agent again with its clock `ahead` seconds ahead of this machine's, which must be on UTC; at most a
     // day either way.
     void ShiftAgentClock(std::time_t ahead) {
-        ASSERT_EQ(site_.quorvane.StopAgent(), 0);
         const std::time_t shift = std::abs(ahead);
-        site_.gateway.SetEnv("TZ", fmt::format("QRV{}{:02}:{:02}:{:02}", ahead < 0 ? '+' : '-', shift / 3600,
-                                               shift / 60 % 60, shift % 60));
+        StartAgentIn(
+            fmt::format("QRV{}{:02}:{:02}:{:02}", ahead < 0 ? '+' : '-', shift / 3600, shift / 60 % 60, shift % 60),
+            ahead);
+    }
+    // Starts the agent again in the time zone `tz`, whose clock is then `ahead` seconds ahead of this machine's.
+    void StartAgentIn(const std::string& tz, std::time_t ahead) {
+        ASSERT_EQ(site_.quorvane.StopAgent(), 0);
+        site_.gateway.SetEnv("TZ", tz);
         site_.quorvane.StartAgent();
         agent_ahead_ = ahead;
+    }
+    // A thousand bytes to the echo server and back.
+    static void EchoOnce(int flow) {
+        Bytes sent(1000, 'e');
+        Bytes back(sent.size());
+        ASSERT_EQ(SendAll(flow, sent, kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(flow, back, kToPass), IoResult::Done);
     }
     DateTime AgentTime(std::time_t later = 0) const { return ToDateTime(std::time(nullptr) + agent_ahead_ + later); }
     static constexpr std::time_t kSecondsPerDay = 24 * 60 * 60;
@@ -253,12 +265,7 @@ TEST_P(SharedDatabase, AConnectionAcrossTheAgentsMidnightEndsWithItsFinalCounts)
     ShiftAgentClock(kSecondsPerDay - std::time(nullptr) % kSecondsPerDay - 20);
     const DateTime stamps = AgentTime(-120);
     const UniqueFd flow = ConnectTcp(kWeb, kToPass);
-    const auto echo = [&] {
-        Bytes sent(1000, 'm');
-        Bytes back(sent.size());
-        ASSERT_EQ(SendAll(flow.Get(), sent, kToPass), IoResult::Done);
-        ASSERT_EQ(ReceiveExactly(flow.Get(), back, kToPass), IoResult::Done);
-    };
+    const auto echo = [&] { EchoOnce(flow.Get()); };
     const auto echo_until = [&](uint16_t hour, uint16_t second) {
         while (AgentTime().hour == hour && AgentTime().second < second) {
             echo();
@@ -290,6 +297,46 @@ TEST_P(SharedDatabase, AConnectionAcrossTheAgentsMidnightEndsWithItsFinalCounts)
     EXPECT_EQ(row.rows[0].U32(0), final.bytes.sent);
     EXPECT_EQ(row.rows[0].U32(1), final.bytes.received);
     EXPECT_EQ(row.rows[0].U16(2), 0);
+}
+
+// The agent's clock goes back an hour, as summer time ends, while a connection is busy. Collected before and after, its
+// row ends with the record's final counts.
+TEST_P(SharedDatabase, AConnectionAcrossTheEndOfSummerTimeEndsWithItsFinalCounts) {
+    // Summer time is an hour ahead of this machine's clock, which is on UTC, and ends in a few seconds.
+    const std::time_t ends = std::time(nullptr) + 25;
+    const std::time_t summer = ends + 60 * 60;
+    std::tm until{};
+    gmtime_r(&summer, &until);
+    StartAgentIn(
+        fmt::format("QRV0QRS-1,0/0,{}/{:02}:{:02}:{:02}", until.tm_yday, until.tm_hour, until.tm_min, until.tm_sec),
+        60 * 60);
+    const DateTime stamps = AgentTime(-120);
+
+    const UniqueFd flow = ConnectTcp(kWeb, kToPass);
+    const auto echo = [&] { EchoOnce(flow.Get()); };
+    const auto echo_until = [&](std::time_t when) {
+        while (std::time(nullptr) < when) {
+            echo();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    };
+    echo_until(ends - 8);
+    ASSERT_NE(CollectAtOnce(stamps, AgentTime(120)).at(0), DateTime{});
+    echo_until(ends + 5);
+    ShutDownSocket(flow.Get());
+    const auto tcp = [](const HostConnection& r) { return r.ends.protocol == kProtocolTcp; };
+    std::vector<HostConnection> settled;
+    ASSERT_TRUE(Eventually([&] { return std::exchange(settled, AgentRecords()) == settled; }));
+    ASSERT_NE(CollectAtOnce(stamps, AgentTime(120)).at(0), DateTime{});
+
+    const auto final = std::ranges::find_if(settled, tcp);
+    ASSERT_NE(final, settled.end());
+    EXPECT_TRUE(DateTimeLessOrEqual(final->last_activity, final->first_seen)) << "last seen by the clock of after";
+    const odbc::Result row =
+        managers_[0].db.statistics.Run({"SELECT BYTESSENT, BYTESRECV FROM hostdet WHERE PROTOCOL = 6"}, OnError::Show);
+    ASSERT_EQ(row.rows.size(), 1u);
+    EXPECT_EQ(row.rows[0].U32(0), final->bytes.sent);
+    EXPECT_EQ(row.rows[0].U32(1), final->bytes.received);
 }
 
 // The agent is killed after a host's day has rolled over, before it saved its statistics again, and started again.

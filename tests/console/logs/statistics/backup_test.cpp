@@ -4,10 +4,12 @@
 #include "console/logs/statistics/backup_record.h"
 #include "console/logs/statistics/statistics_backup.h"
 #include "console/logs/statistics/statistics_writer.h"
+#include "console/shell/agent_keys.h"
 #include "tests/support/database/sample_connections.h"
 #include "tests/support/database/test_databases.h"
 #include "tests/support/gui/fixture.h"
 #include "tests/support/manual_clock.h"
+#include "tests/support/objects/stored_objects.h"
 
 namespace quorvane::console {
 namespace {
@@ -166,6 +168,36 @@ TEST_F(Backup, WhatABackupTookIsNotCollectedAgain) {
     collect(2000, 4);
     EXPECT_EQ(stored("SELECT BYTESSENT FROM hostdet"), "400 ");
     EXPECT_EQ(stored("SELECT TOTALSEND FROM hostinfo"), "400 ");
+    EXPECT_THAT(messages_.Take(), testing::IsEmpty());
+}
+
+// A Manager that was not running for weeks catches up one period at a time, and a backup falls due meanwhile. The
+// collection after it asks again for the day where it stands, and for what was first seen in its last minute.
+TEST_F(Backup, WhatABackupTookIsNotCollectedAgainByAManagerThatCatchesUp) {
+    NameResolver resolver([](uint32_t, const std::string&) {});
+    const StatisticsWriter writer(db_, resolver, "gateway", {.resolve_names = false});
+    const ObjectId agent = test::AddAgent(store_, "gateway", 0x0A000001);
+    ASSERT_EQ(SaveAgentStatisticsTimes(store_, agent, {1997, 5, 3, 11, 30}), Result::Ok);
+    clock_.Advance(std::chrono::days(30));
+    const HostConnection ended{.ends = {.address_a = 1, .address_b = 2, .protocol = 6, .port_a = 1030, .port_b = 80},
+                               .bytes = {700, 300},
+                               .first_seen = {1997, 5, 3, 11, 30, 0},
+                               .last_activity = {1997, 5, 3, 11, 30, 20}};
+    const DaySummary day{1, {.day = {1997, 5, 3, 9}, .last_frame = {1997, 5, 3, 17}, .sent = 5000, .received = 900}};
+    const auto collect = [&] {
+        ASSERT_TRUE(writer.StoreHostSession(day));
+        ASSERT_TRUE(writer.StoreConnectionDetails(std::span(&ended, 1)));
+    };
+    const auto rows = [&](const char* table) {
+        return db_.statistics.Run({fmt::format("SELECT COUNT(*) FROM {}", table)}, OnError::Show).Number();
+    };
+
+    collect();
+    backup_.Start(folder_ / "old.db");
+    Wait();
+    collect();
+    EXPECT_EQ(rows("hostinfo"), 0);
+    EXPECT_EQ(rows("hostdet"), 0);
     EXPECT_THAT(messages_.Take(), testing::IsEmpty());
 }
 

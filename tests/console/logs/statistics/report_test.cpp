@@ -209,6 +209,48 @@ TEST_P(Report, AConnectionOpenAtMidnightEndsWithItsFinalCounts) {
     }
 }
 
+// The agent's clock went back an hour at the end of summer time, or was set back: the copies that come after have
+// counted more but were seen earlier. They are the later ones; a copy that has counted less stays behind, also when
+// the counts are beyond what a signed column holds.
+TEST_P(Report, CopiesThatCountedMoreAreLaterAlsoWhenTheAgentsClockWentBack) {
+    struct Copy {
+        uint32_t sent, received;
+        uint16_t hour, minute;
+    };
+    struct Case {
+        std::vector<Copy> copies;
+        uint32_t sent, received;
+    };
+    const Case cases[] = {
+        {{{1000, 500, 2, 59}, {1500, 700, 2, 10}}, 1500, 700},
+        {{{1000, 500, 2, 59}, {1000, 900, 2, 10}, {800, 400, 2, 40}}, 1000, 900},
+        {{{2'200'000'000, 500, 3, 0}, {2'000'000'000, 400, 0, 0}}, 2'200'000'000, 500},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostdet"}, OnError::Silent).Ok());
+        ASSERT_TRUE(db_.statistics.Run({"DELETE FROM hostinfo"}, OnError::Silent).Ok());
+        for (const Copy& copy : c.copies) {
+            HostConnection connection = Connection(copy.sent, kProtocolTcp, 50000, 22, {2026, 10, 25, 1, 0, 0});
+            connection.bytes.received = copy.received;
+            connection.last_activity = {2026, 10, 25, copy.hour, copy.minute, 0};
+            ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{connection}));
+            ASSERT_TRUE(Writer().StoreHostSession({kClient,
+                                                   {.day = {2026, 10, 25, 1, 0, 0},
+                                                    .last_frame = connection.last_activity,
+                                                    .sent = copy.sent,
+                                                    .received = copy.received}}));
+        }
+        const odbc::Result row = db_.statistics.Run({"SELECT BYTESSENT, BYTESRECV FROM hostdet"}, OnError::Show);
+        ASSERT_THAT(row.rows, testing::SizeIs(1));
+        EXPECT_EQ(row.rows[0].U32(0), c.sent) << c.copies.size();
+        EXPECT_EQ(row.rows[0].U32(1), c.received) << c.copies.size();
+        const odbc::Result day = db_.statistics.Run({"SELECT TOTALSEND, TOTALRECV FROM hostinfo"}, OnError::Show);
+        ASSERT_THAT(day.rows, testing::SizeIs(1));
+        EXPECT_EQ(day.rows[0].U32(0), c.sent) << c.copies.size();
+        EXPECT_EQ(day.rows[0].U32(1), c.received) << c.copies.size();
+    }
+}
+
 TEST_P(Report, ATableFromBeforeItsKeyWasUniqueIsStillBroughtUpToDate) {
     ASSERT_TRUE(db_.statistics.Run({"DROP INDEX hostdet_ix"}, OnError::Silent).Ok());
     ASSERT_TRUE(db_.statistics
@@ -275,9 +317,10 @@ protected:
         }
     }
 
-    std::optional<std::string> Upgrade() {
+    std::optional<std::string> Upgrade() { return UpgradeOn(db_); }
+    static std::optional<std::string> UpgradeOn(ConsoleDatabases& db) {
         std::optional<std::string> problem;
-        db_.statistics.RunTogether(
+        db.statistics.RunTogether(
             [&](odbc::Connection& connection) {
                 problem = UpgradeStatisticsTables(connection);
                 return odbc::Result{};
@@ -312,6 +355,59 @@ TEST_P(OlderTables, AreBroughtUpToDateWithOneRowForEachEntryAndItsLatestCounts) 
     }
     EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet ORDER BY BYTESSENT"), "5 7 400 ");
     EXPECT_EQ(Listed("SELECT TOTALSEND FROM hostinfo ORDER BY TOTALSEND"), "7 400 ");
+}
+
+// Two Managers start at the same moment: one brings the tables up to date, and neither says that they could not be.
+TEST_P(OlderTables, TwoManagersThatStartAtOnceLeaveThemUpToDateAndSayNothing) {
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0) SetUp();
+        ConsoleDatabases other{DatabaseErrorSink()};
+        std::optional<std::string> theirs;
+        std::thread their_start([&] { theirs = UpgradeOn(other); });
+        const std::optional<std::string> ours = Upgrade();
+        their_start.join();
+        EXPECT_EQ(ours, std::nullopt) << round;
+        EXPECT_EQ(theirs, std::nullopt) << round;
+        EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet ORDER BY BYTESSENT"), "5 7 300 ") << round;
+    }
+}
+
+// The first release stored a connection again under its new ports once the port rule had zeroed one, so that its
+// record has a row with its own ports and one with the zeroed port. The two become one, in which the collection goes
+// on. Where the row with the zeroed port could be that of either of two records, or its first row could be the first
+// of either of two such rows, they stay apart.
+TEST_P(OlderTables, RowsThatThePortRuleSplitBecomeOne) {
+    const auto row = [](uint16_t protocol, int source_port, int destination_port, uint32_t sent, int second,
+                        int minute) {
+        return fmt::format(
+            "INSERT INTO hostdet VALUES ('gateway-twenty-chars', 3, 4, {}, {}, {}, {}, 0, 2026, 12, 29, "
+            "10, 0, {}, 2026, 12, 29, 10, {}, 0)",
+            protocol, source_port, destination_port, sent, second, minute);
+    };
+    for (const std::string& step : {
+             row(kProtocolTcp, -7000, 80, 100, 1, 1),
+             row(kProtocolTcp, 0, 80, 300, 1, 3),
+             row(kProtocolUdp, 5060, 5062, 20, 1, 1),
+             row(kProtocolUdp, 5060, 0, 60, 1, 2),
+             // Two records of one second that a port reused towards the server made one row.
+             row(kProtocolTcp, 1031, 80, 1, 2, 1),
+             row(kProtocolTcp, 1032, 80, 2, 2, 1),
+             row(kProtocolTcp, 0, 80, 4, 2, 3),
+             // The record reused its source port towards two ports, another reached the first of them from elsewhere.
+             row(kProtocolUdp, 1040, 9000, 8, 3, 1),
+             row(kProtocolUdp, 1040, 0, 16, 3, 2),
+             row(kProtocolUdp, 0, 9000, 32, 3, 2),
+         }) {
+        ASSERT_TRUE(db_.statistics.Run({step}, OnError::Silent).Ok()) << step;
+    }
+    ASSERT_EQ(Upgrade(), std::nullopt);
+    EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet WHERE SRCIP = 3 ORDER BY BYTESSENT"), "1 2 4 8 16 32 60 300 ");
+
+    HostConnection later = Connection(400, kProtocolTcp, 58536, 80, {2026, 12, 29, 10, 0, 1}, 3, 4);
+    later.ends.port_b_shared = 1;
+    later.last_activity = {2026, 12, 29, 10, 4, 0};
+    ASSERT_TRUE(Writer().StoreConnectionDetails(std::vector{later}));
+    EXPECT_EQ(Listed("SELECT BYTESSENT FROM hostdet WHERE SRCIP = 3 ORDER BY BYTESSENT"), "1 2 4 8 16 32 60 400 ");
 }
 
 // A column that this release does not know is refused before any change; two rows of one entry that cannot be ordered
