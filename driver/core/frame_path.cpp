@@ -49,7 +49,7 @@ bool FramePath::Passes(ChainEntry entry, Frame& frame) {
 // In both chains a frame that no facility has examined does not pass.
 bool FramePath::RunInboundChain(Facility start, Frame& frame) {
     bool examined = false;
-    FacilityHooks* translator = nullptr;
+    FacilityHooks* told = nullptr;
     for (auto link = chain_.rbegin(); link != chain_.rend(); ++link) {
         if (link->facility > start) continue;
         if (frame.IsEarlyFragment() && !link->hooks->WantsEarlyFragment(frame)) continue;
@@ -58,12 +58,13 @@ bool FramePath::RunInboundChain(Facility start, Frame& frame) {
         // Only now is it known whether a global address stands for this machine or for another.
         if (verdict == Verdict::Translated) {
             MarkAgentTraffic(state_, frame.info);
-            translator = link->hooks;
+            told = link->hooks;
         }
+        if (link->hooks->AwaitsPassing()) told = link->hooks;
         examined = true;
     }
     if (!examined || frame.IsEarlyFragment()) return false;
-    if (translator != nullptr) translator->InboundPassed(frame);
+    if (told != nullptr) told->InboundPassed(frame);
     return true;
 }
 

@@ -117,6 +117,18 @@ TEST_F(Nat, NoFrameFromTheCardKeepsALeaseAlive) {
     }
 }
 
+// A datagram that the firewall turns away was never there: the host's own to the same place opens its conversation.
+TEST_F(Nat, ADatagramThatTheFirewallTurnsAwayIsNoneThatTheInsideAnswers) {
+    driver.Load(FwParams{.default_action = kActionIgnore});
+    driver.AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00), .action = kActionPass});
+    image.settings.pass_untranslated = 1;
+    image.dynamic_ranges = {{kInside, kInside, 17, 17, 3, 0, 0}};
+    driver.Load(image);
+    const Endpoint resolver{kOutside, 53}, client{kInside, 4000};
+    Expect(driver, {In(Udp(resolver, client)).IsDropped(),
+                    Out(Udp(client, resolver)).Becomes(Udp({Global(17), client.port}, resolver))});
+}
+
 // The answers to a frame from the card may be to a forged source: they take no lease and take over none.
 TEST_F(Nat, AnAnswerTakesNoLeaseAwayFromAHostThatOpenedItsConnection) {
     image.settings.pass_untranslated = 1;
