@@ -307,6 +307,19 @@ TEST_F(Nat, StrayFragmentsCrowdOutNoHeldOne) {
         Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
     }
     Expect(driver, {In(back(kShared, 8)[0]).Yields({back(kClient, 8)[0], back(kClient, 8)[1]})});
+
+    // A host that the inside only answered is no host that it talks with.
+    const Endpoint stranger{Ipv4(198, 51, 100, 7), 4000};
+    image.settings.pass_untranslated = 1;
+    ShareOneAddress();
+    Expect(driver, {Out(Udp(kClient, kServer)).Becomes(Udp(kShared, kServer)), In(back(kShared, 9)[1]).IsDropped(),
+                    In(Tcp(stranger, {kInside, 80}, {.flags = kTcpSyn})).Passes(),
+                    Out(Tcp({kInside, 80}, stranger, {.flags = kTcpSyn | kTcpAck}))
+                        .Becomes(Tcp({kGateway, 80}, stranger, {.flags = kTcpSyn | kTcpAck}))});
+    for (uint16_t id = 100; id < 400; ++id) {
+        Expect(driver, {In(Fragments(Udp(stranger, {kGateway, 80}, data, id), 80)[1]).IsDropped()});
+    }
+    Expect(driver, {In(back(kShared, 9)[0]).Yields({back(kClient, 9)[0], back(kClient, 9)[1]})});
 }
 
 TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
