@@ -589,6 +589,27 @@ TEST_F(DriverOnCard, LendsNoHostTheGatewaysOwnAddress) {
     EXPECT_TRUE(TcpEchoes(outside, {kGatewayOutside, 1500}));
 }
 
+// A datagram forged to look like one that the host answers, which the firewall turns away, must not stop the host's
+// own from taking its lease.
+TEST_F(DriverOnCard, LeasesAnAddressToADatagramThatAForgedOneWentBefore) {
+    const EchoServer far(outside, 7);
+    Protect().AddRule(kInsideToAnywhere);
+    const uint32_t leased = Ipv4(198, 51, 100, 10);
+    driver->Load(NatTableImage{
+        .settings = {.network_count = 1, .pass_untranslated = 1, .networks = {{{Ipv4(198, 51, 100, 0), 0xFFFFFF00}}}},
+        .dynamic_ranges = {{kInside, kInside, 10, 10, 3, 0, 0}}});
+    outside.Must("ip route add 198.51.100.0/24 via 192.0.2.1");
+    const Job capture = WatchOutside("udp");
+    SendFromOutside(Udp({kOutside, 7}, {kInside, 40000}, "as if asked"));
+    ASSERT_TRUE(capture.WaitForOutput("192.0.2.9.7 > 10.0.0.5.40000"));
+    const UniqueFd socket = inside.In([] { return OpenUdp({kInside, 40000}); });
+    ASSERT_TRUE(SendDatagram(socket.Get(), {kOutside, 7}, AsBytes("my own question")));
+    EXPECT_TRUE(Eventually([&] { return !far.Peers().empty(); }));
+    EXPECT_THAT(far.Peers(), ElementsAre(Endpoint{leased, 40000}));
+    EXPECT_EQ(driver->NatCounts().outbound.failed, 0);
+    EXPECT_THAT(capture.Output(), Not(HasSubstr("IP 10.0.0.5.")));
+}
+
 // The quote lies in the first fragment, whose checksum covers the others: it cannot be rewritten, nor leave as it is.
 TEST_F(DriverOnCard, LetsNoFragmentedErrorOutWithTheInsideAddressInItsQuote) {
     Protect().AddRule(kInsideToAnywhere);
