@@ -10,7 +10,13 @@ Verdict Nat::NatOutbound(Frame& frame) {
     if (error && !error->IsWhole()) {
         const Assignment global = networks_.GlobalFor(info, turn);
         const bool covered = global || global.exhausted || SingleAddressOf(info.source);
+        if (covered && frame.IsFragment()) {
+            refused_errors_[next_refused_error_++ % refused_errors_.size()] = DatagramId::Of(frame);
+        }
         return Untranslated(info, covered ? Assignment::Exhausted() : Assignment());
+    }
+    if (frame.IsLaterFragment() && std::ranges::count(refused_errors_, DatagramId::Of(frame)) != 0) {
+        return Untranslated(info, Assignment::Exhausted());
     }
 
     Assignment global = networks_.GlobalFor(info, turn);

@@ -371,6 +371,14 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
         Expect(driver, {Out(fragments[0]).IsDropped()});
     }
     EXPECT_EQ(driver.NatCounts().outbound.failed, 5);
+    // Nor in the later fragments, where the quote begins when the first holds no more than the message's header.
+    for (const uint32_t host : {kInside, Ipv4(10, 9, 0, 1)}) {
+        driver.Out(Udp({host, 40000}, kServer));
+        const Frames fragments =
+            Fragments(Icmp(host, kServer.address, kUnreachable, 0, Quote(Udp(kServer, {host, 40000}))), 8);
+        ASSERT_THAT(fragments, SizeIs(5));
+        Expect(driver, {Out(fragments[0]).IsDropped(), Out(fragments[1]).IsDropped(), Out(fragments[2]).IsDropped()});
+    }
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {

@@ -610,15 +610,21 @@ TEST_F(DriverOnCard, LeasesAnAddressToADatagramThatAForgedOneWentBefore) {
     EXPECT_THAT(capture.Output(), Not(HasSubstr("IP 10.0.0.5.")));
 }
 
-// The quote lies in the first fragment, whose checksum covers the others: it cannot be rewritten, nor leave as it is.
+// The quote lies in the first fragment, whose checksum covers the others, or begins there and runs on into them: it
+// cannot be rewritten, nor leave as it is.
 TEST_F(DriverOnCard, LetsNoFragmentedErrorOutWithTheInsideAddressInItsQuote) {
     Protect().AddRule(kInsideToAnywhere);
     ShareOneAddress();
     const Job capture = WatchOutside("icmp");
     const Bytes about = Udp({kOutside, 7}, {kInside, 40000}, std::string(572, 'q'));
     const Bytes error = Icmp(kInside, kOutside, kUnreachable, 0, ByteView(about).subspan(14, 600));
-    SendToGateway(inside, "eth0", Fragments(error, 208));
-    ASSERT_TRUE(Eventually([&] { return driver->NatCounts().outbound.failed == 1; }));
+    size_t failed = 0;
+    for (const size_t fragment_size : {size_t{208}, size_t{8}}) {
+        const std::vector<Bytes> fragments = Fragments(error, fragment_size);
+        SendToGateway(inside, "eth0", fragments);
+        failed += fragments.size();
+        ASSERT_TRUE(Eventually([&] { return driver->NatCounts().outbound.failed == failed; }));
+    }
     ASSERT_TRUE(Pings(inside, kOutside));
     EXPECT_TRUE(capture.WaitForOutput("192.0.2.9 > 192.0.2.1: ICMP echo reply"));
     EXPECT_THAT(capture.Output(), Not(HasSubstr("10.0.0.5")));
