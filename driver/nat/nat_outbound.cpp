@@ -49,7 +49,8 @@ uint32_t Nat::IdleSeconds() const {
 
 Turn Nat::TurnOf(const Frame& frame) const {
     const FrameInfo& info = frame.info;
-    if (frame.IsLaterFragment()) return Turn::Continues;
+    // Its first fragment has taken what the datagram needs, and may have been an answer: this one takes nothing.
+    if (frame.IsLaterFragment()) return Turn::Answers;
     switch (info.protocol) {
         case kProtocolTcp:
             if ((info.tcp_flags & kTcpRst) != 0) return Turn::Answers;

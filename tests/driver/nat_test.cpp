@@ -135,6 +135,9 @@ TEST_F(Nat, AnAnswerTakesNoLeaseAwayFromAHostThatOpenedItsConnection) {
     image.dynamic_ranges = {{kInside, kInside, 17, 17, 14, 0, 0}, {kNeighbour, kNeighbour, 17, 17, 3, 0, 0}};
     driver.Load(image);
     const Endpoint neighbour{kNeighbour, 1030}, leased{Global(17), 1030};
+    // Nor do the later fragments of a long answer, which come after its first.
+    const Bytes long_answer = Icmp(kInside, kOutside, kEchoReply, 0, Bytes(1200, 'p'));
+    for (const Bytes& fragment : Fragments(long_answer, 600)) Expect(driver, {Out(fragment).IsDropped()});
     Expect(driver,
            {Out(Tcp(neighbour, kServer, {.flags = kTcpSyn})).Becomes(Tcp(leased, kServer, {.flags = kTcpSyn}))});
     driver.Wait(1);
