@@ -380,8 +380,9 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
         const Frames fragments =
             Fragments(Icmp(host, kServer.address, kUnreachable, 0, Quote(Udp(kServer, {host, 40000}))), 8);
         ASSERT_THAT(fragments, SizeIs(5));
-        Expect(driver, {Out(fragments[0]).IsDropped(), Out(fragments[1]).IsDropped(), Out(fragments[2]).IsDropped()});
+        for (const Bytes& fragment : fragments) Expect(driver, {Out(fragment).IsDropped()});
     }
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 15);
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
