@@ -18,6 +18,13 @@ Verdict Nat::NatOutbound(Frame& frame) {
     if (frame.IsLaterFragment() && std::ranges::count(refused_errors_, DatagramId::Of(frame)) != 0) {
         return Untranslated(info, Assignment::Exhausted());
     }
+    // A host may report on a datagram that it forwarded, as a router does: the report must not carry out the local
+    // address of another host that an assignment hides.
+    if (error) {
+        const uint32_t about = error->ReversedFlow().source;
+        const bool hidden = networks_.Covers(about) || SingleAddressOf(about);
+        if (about != info.source && hidden) return Untranslated(info, Assignment::Exhausted());
+    }
 
     Assignment global = networks_.GlobalFor(info, turn);
     if (!global) {

@@ -383,6 +383,20 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
         for (const Bytes& fragment : fragments) Expect(driver, {Out(fragment).IsDropped()});
     }
     EXPECT_EQ(driver.NatCounts().outbound.failed, 15);
+
+    // A host with an address of its own may forward for others: its report must not carry out the local address of
+    // one that an assignment hides.
+    AssignStatically(Ipv4(10, 9, 0, 2), 16);
+    const auto report = [](uint32_t from, uint32_t forwarded_for) {
+        return Icmp(from, kServer.address, kUnreachable, 0, Quote(Udp(kServer, {forwarded_for, 40000})));
+    };
+    const uint32_t router = Ipv4(10, 9, 0, 1), open = Ipv4(172, 16, 0, 1);
+    for (const auto& [from, hidden] :
+         {std::pair{router, kInside}, {router, Ipv4(10, 9, 0, 2)}, {kNeighbour, kInside}, {open, kInside}}) {
+        Expect(driver, {Out(report(from, hidden)).IsDropped()});
+    }
+    Expect(driver, {Out(report(router, open)).Becomes(report(Global(15), open))});
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 19);
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
