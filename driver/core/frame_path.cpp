@@ -41,15 +41,23 @@ bool FramePath::Passes(ChainEntry entry, Frame& frame) {
 
     const bool outbound = entry.direction == Direction::Outbound;
     if (frame.IsArp()) return (outbound ? arp_.ArpOutbound(frame) : arp_.ArpInbound(frame)) && !chain_.empty();
-    fragment_ports_.LookupFragmentPorts(frame);
+    const std::optional<FragmentPortCache::First> first = fragment_ports_.LookupFragmentPorts(frame);
     MarkAgentTraffic(state_, frame.info);
-    return outbound ? RunOutboundChain(entry.start, frame) : RunInboundChain(entry.start, frame);
+    // What the inside sends is its own, and may leave through the tunnel; what comes from the card may be forged,
+    // and is kept only if it gets in.
+    if (outbound) {
+        if (first) fragment_ports_.Remember(*first);
+        return RunOutboundChain(entry.start, frame);
+    }
+    const bool passes = RunInboundChain(entry.start, frame);
+    if (passes && first) fragment_ports_.Remember(*first);
+    return passes;
 }
 
 // In both chains a frame that no facility has examined does not pass.
 bool FramePath::RunInboundChain(Facility start, Frame& frame) {
     bool examined = false;
-    FacilityHooks* translator = nullptr;
+    FacilityHooks* told = nullptr;
     for (auto link = chain_.rbegin(); link != chain_.rend(); ++link) {
         if (link->facility > start) continue;
         if (frame.IsEarlyFragment() && !link->hooks->WantsEarlyFragment(frame)) continue;
@@ -58,12 +66,13 @@ bool FramePath::RunInboundChain(Facility start, Frame& frame) {
         // Only now is it known whether a global address stands for this machine or for another.
         if (verdict == Verdict::Translated) {
             MarkAgentTraffic(state_, frame.info);
-            translator = link->hooks;
+            told = link->hooks;
         }
+        if (link->hooks->AwaitsPassing()) told = link->hooks;
         examined = true;
     }
     if (!examined || frame.IsEarlyFragment()) return false;
-    if (translator != nullptr) translator->InboundPassed(frame);
+    if (told != nullptr) told->InboundPassed(frame);
     return true;
 }
 

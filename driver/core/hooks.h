@@ -24,9 +24,15 @@ public:
     // them, the fragment does not pass.
     virtual bool WantsEarlyFragment(const Frame&) const { return false; }
 
-    // Told of an inbound frame that it translated once every facility has passed it, the firewall too, which comes
-    // last. A frame of a known conversation that nobody translates pays for no call.
+    // Told of an inbound frame that it translated, or asked about, once every facility has passed it, the firewall
+    // too, which comes last. A frame of a known conversation that nobody translates pays for no call.
     virtual void InboundPassed(const Frame&) {}
+
+    // Whether the inbound hook asked to hear whether the frame that it has just seen passes.
+    bool AwaitsPassing() const { return awaits_passing_; }
+
+protected:
+    bool awaits_passing_ = false;
 };
 
 // Decides on ARP frames in the facilities' stead. True lets the frame go on.

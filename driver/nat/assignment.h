@@ -25,9 +25,9 @@ enum class End { Source, Destination };
 // so only what the inside opened may take what is scarce: a lease, or another's room in a table.
 enum class Turn {
     Opens,      // a SYN without ACK, an ICMP request, a datagram that answers none from the card
-    Continues,  // any other TCP segment, or a later fragment
+    Continues,  // any other TCP segment
     Answers,  // a SYN with ACK, a reset, an FTP server's SYN, an ICMP reply or error, a datagram that answers one from
-              // the card
+              // the card; and a later fragment, which goes as its first has gone
 };
 
 // Writes the assignment into a datagram, or into the start of one that an ICMP error quotes, and keeps the checksums

@@ -66,6 +66,12 @@ Assignment GlobalNetworks::LocalFor(uint32_t global) const {
     return slot != kNoSlot ? AssignmentAt(slot, hosts_[slot].local) : Assignment{};
 }
 
+bool GlobalNetworks::Covers(uint32_t local) const {
+    return SlotOfLocal(local) != kNoSlot || std::ranges::any_of(ranges_, [&](const NatDynamicRange& range) {
+               return range.first_local <= local && local <= range.last_local;
+           });
+}
+
 std::optional<uint32_t> GlobalNetworks::StaticLocalFor(uint32_t global) const {
     const Slot slot = SlotOfGlobal(global);
     return slot != kNoSlot && hosts_[slot].rank == kStatic ? std::optional(hosts_[slot].local) : std::nullopt;

@@ -26,6 +26,8 @@ public:
     // What comes in may be forged, so finding its address leaves the lease as it is.
     Assignment LocalFor(uint32_t global) const;
     std::optional<uint32_t> StaticLocalFor(uint32_t global) const;
+    // Whether the local address has, or may be lent, a global one.
+    bool Covers(uint32_t local) const;
 
     void ExpireLeasesUnusedSince(uint32_t threshold);
 

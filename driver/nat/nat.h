@@ -21,6 +21,7 @@ public:
     Verdict Inbound(Frame& frame) override { return Count(NatInbound(frame), log_.counters.inbound); }
     Verdict Outbound(Frame& frame) override { return Count(NatOutbound(frame), log_.counters.outbound); }
     bool WantsEarlyFragment(const Frame& frame) const override { return IsSingleAddress(frame.info.destination); }
+    void InboundPassed(const Frame& frame) override;
     IoctlResult NatIoctl(IoctlRequest& request);
 
     // Once a minute.
@@ -75,7 +76,12 @@ private:
     HeldFragments held_;
     FtpFixup ftp_;
     CardOpenings card_openings_;
-    Bytes split_;  // the memory of a segment's second part
+    Flow unanswered_;  // the frame in the inbound chain, while awaits_passing_
+    Bytes split_;      // the memory of a segment's second part
+    // The fragmented errors whose first fragment could not be translated: the quote may run on into the others, which
+    // must stay in too. Their host sends them one after another, so the latest few are enough.
+    std::array<DatagramId, 16> refused_errors_{};
+    size_t next_refused_error_ = 0;
 };
 
 }  // namespace quorvane::driver

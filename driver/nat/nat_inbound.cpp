@@ -4,6 +4,7 @@ namespace quorvane::driver {
 
 Verdict Nat::NatInbound(Frame& frame) {
     const FrameInfo& info = frame.info;
+    awaits_passing_ = false;
     if (frame.IsEarlyFragment() && !FindPortsOfEarlyFragment(frame)) {
         const bool known = port_map_.Talks(info.destination, info.source);
         return held_.Hold(frame, known) ? Verdict::TakenOver : Verdict::Drop;
@@ -18,8 +19,10 @@ Verdict Nat::NatInbound(Frame& frame) {
     if (!local) {
         const Verdict verdict = Untranslated(info, local);
         const bool says_whether_it_opens = info.protocol == kProtocolTcp || info.protocol == kProtocolIcmp;
+        // What the firewall then drops never reached the host, and makes nothing that it sends an answer.
         if (verdict == Verdict::Pass && !says_whether_it_opens && !frame.IsLaterFragment()) {
-            card_openings_.Note(Flow::Of(info));
+            unanswered_ = Flow::Of(info);
+            awaits_passing_ = true;
         }
         return verdict;
     }
@@ -27,6 +30,11 @@ Verdict Nat::NatInbound(Frame& frame) {
     if (error) TranslateInboundError(*error, info, local);
     TranslateDestination(frame, local);
     return Verdict::Translated;
+}
+
+void Nat::InboundPassed(const Frame&) {
+    if (awaits_passing_) card_openings_.Note(unanswered_);
+    awaits_passing_ = false;
 }
 
 // The first fragment may have come after all, and been pushed out of the fragment cache.

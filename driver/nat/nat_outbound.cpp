@@ -10,7 +10,20 @@ Verdict Nat::NatOutbound(Frame& frame) {
     if (error && !error->IsWhole()) {
         const Assignment global = networks_.GlobalFor(info, turn);
         const bool covered = global || global.exhausted || SingleAddressOf(info.source);
+        if (covered && frame.IsFragment()) {
+            refused_errors_[next_refused_error_++ % refused_errors_.size()] = DatagramId::Of(frame);
+        }
         return Untranslated(info, covered ? Assignment::Exhausted() : Assignment());
+    }
+    if (frame.IsLaterFragment() && std::ranges::count(refused_errors_, DatagramId::Of(frame)) != 0) {
+        return Untranslated(info, Assignment::Exhausted());
+    }
+    // A host may report on a datagram that it forwarded, as a router does: the report must not carry out the local
+    // address of another host that an assignment hides.
+    if (error) {
+        const uint32_t about = error->ReversedFlow().source;
+        const bool hidden = networks_.Covers(about) || SingleAddressOf(about);
+        if (about != info.source && hidden) return Untranslated(info, Assignment::Exhausted());
     }
 
     Assignment global = networks_.GlobalFor(info, turn);
@@ -43,7 +56,8 @@ uint32_t Nat::IdleSeconds() const {
 
 Turn Nat::TurnOf(const Frame& frame) const {
     const FrameInfo& info = frame.info;
-    if (frame.IsLaterFragment()) return Turn::Continues;
+    // Its first fragment has taken what the datagram needs, and may have been an answer: this one takes nothing.
+    if (frame.IsLaterFragment()) return Turn::Answers;
     switch (info.protocol) {
         case kProtocolTcp:
             if ((info.tcp_flags & kTcpRst) != 0) return Turn::Answers;

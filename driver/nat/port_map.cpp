@@ -64,8 +64,9 @@ Slot PortMap::FindPortlessPair(uint32_t global, uint32_t remote, bool only_with_
 }
 
 bool PortMap::Talks(uint32_t global, uint32_t remote) const {
-    return pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) { return Connects(pair, global, remote); }) !=
-           kNoSlot;
+    return pairs_by_global_.Find(HashOf(global, remote), [&](Slot pair) {
+        return pairs_[pair].opened && Connects(pair, global, remote);
+    }) != kNoSlot;
 }
 
 Slot PortMap::FindPort(const Flow& received) {

@@ -56,7 +56,8 @@ public:
 
     // Receiving; likewise.
     Slot FindPortlessPair(uint32_t global, uint32_t remote, bool only_with_tunnel);
-    // Whether a local host behind the address talks with the remote one. Nothing counts as used.
+    // Whether a local host behind the address talks with the remote one in a conversation that it opened: an
+    // answer may have gone to a forged source. Nothing counts as used.
     bool Talks(uint32_t global, uint32_t remote) const;
     Slot FindPort(const Flow& received);
     Slot FindPortOfDatagram(uint32_t global, uint32_t remote, uint16_t identification);

@@ -89,6 +89,28 @@ TEST(FramePath, LaterFragmentsHaveThePortsOfTheirOwnFirstAndNoHeader) {
     EXPECT_EQ(later.payload, FwEventRecord().payload);
 }
 
+// The first fragments that anyone can send from the card must not make others' later ones lose their ports: neither
+// those that the firewall turns away nor, for what the inside sends, those that it lets in.
+TEST(FramePath, FragmentsFromTheCardTakeNoPortsFromOthersInFlight) {
+    LocalDriver driver;
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    driver.AddRule({.destination_ports = RulePorts::Only(80), .action = kActionPass, .answer_rule = 0});
+    driver.AddRule({.protocol = kProtocolUdp, .destination_ports = RulePorts::Only(7), .action = kActionPass});
+    const std::string data(100, 'x');
+    const Frames sent = Fragments(Tcp(kClient, kServer, {.data = data, .identification = 5}), 64);
+    const Frames received = Fragments(Udp({kOutside, 9}, {kInside, 7}, data, 6), 64);
+    const auto flood = [&](uint16_t port) {
+        for (uint32_t id = 0; id < 2048; ++id) {
+            driver.In(Fragments(Udp({Ipv4(198, 51, 100, 7), 4000}, {kInside, port}, data, id), 64)[0]);
+        }
+    };
+    Expect(driver, {Out(sent[0]).Passes(), In(received[0]).Passes()});
+    flood(9);
+    Expect(driver, {In(received[1]).Passes()});
+    flood(7);
+    Expect(driver, {Out(sent[1]).Passes()});
+}
+
 TEST(FramePath, OnlyThisMachinesEndMakesTrafficTheAgents) {
     LocalDriver driver;
     driver.Must(kIoctlFwSetIpsecValue, ByteWriter().U32(kGateway).View());

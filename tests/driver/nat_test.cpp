@@ -117,12 +117,27 @@ TEST_F(Nat, NoFrameFromTheCardKeepsALeaseAlive) {
     }
 }
 
+// A datagram that the firewall turns away was never there: the host's own to the same place opens its conversation.
+TEST_F(Nat, ADatagramThatTheFirewallTurnsAwayIsNoneThatTheInsideAnswers) {
+    driver.Load(FwParams{.default_action = kActionIgnore});
+    driver.AddRule({.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00), .action = kActionPass});
+    image.settings.pass_untranslated = 1;
+    image.dynamic_ranges = {{kInside, kInside, 17, 17, 3, 0, 0}};
+    driver.Load(image);
+    const Endpoint resolver{kOutside, 53}, client{kInside, 4000};
+    Expect(driver, {In(Udp(resolver, client)).IsDropped(),
+                    Out(Udp(client, resolver)).Becomes(Udp({Global(17), client.port}, resolver))});
+}
+
 // The answers to a frame from the card may be to a forged source: they take no lease and take over none.
 TEST_F(Nat, AnAnswerTakesNoLeaseAwayFromAHostThatOpenedItsConnection) {
     image.settings.pass_untranslated = 1;
     image.dynamic_ranges = {{kInside, kInside, 17, 17, 14, 0, 0}, {kNeighbour, kNeighbour, 17, 17, 3, 0, 0}};
     driver.Load(image);
     const Endpoint neighbour{kNeighbour, 1030}, leased{Global(17), 1030};
+    // Nor do the later fragments of a long answer, which come after its first.
+    const Bytes long_answer = Icmp(kInside, kOutside, kEchoReply, 0, Bytes(1200, 'p'));
+    for (const Bytes& fragment : Fragments(long_answer, 600)) Expect(driver, {Out(fragment).IsDropped()});
     Expect(driver,
            {Out(Tcp(neighbour, kServer, {.flags = kTcpSyn})).Becomes(Tcp(leased, kServer, {.flags = kTcpSyn}))});
     driver.Wait(1);
@@ -295,6 +310,19 @@ TEST_F(Nat, StrayFragmentsCrowdOutNoHeldOne) {
         Expect(driver, {In(Fragments(Udp({Ipv4(198, 51, 100, 7), 53}, kShared, data, id), 80)[1]).IsDropped()});
     }
     Expect(driver, {In(back(kShared, 8)[0]).Yields({back(kClient, 8)[0], back(kClient, 8)[1]})});
+
+    // A host that the inside only answered is no host that it talks with.
+    const Endpoint stranger{Ipv4(198, 51, 100, 7), 4000};
+    image.settings.pass_untranslated = 1;
+    ShareOneAddress();
+    Expect(driver, {Out(Udp(kClient, kServer)).Becomes(Udp(kShared, kServer)), In(back(kShared, 9)[1]).IsDropped(),
+                    In(Tcp(stranger, {kInside, 80}, {.flags = kTcpSyn})).Passes(),
+                    Out(Tcp({kInside, 80}, stranger, {.flags = kTcpSyn | kTcpAck}))
+                        .Becomes(Tcp({kGateway, 80}, stranger, {.flags = kTcpSyn | kTcpAck}))});
+    for (uint16_t id = 100; id < 400; ++id) {
+        Expect(driver, {In(Fragments(Udp(stranger, {kGateway, 80}, data, id), 80)[1]).IsDropped()});
+    }
+    Expect(driver, {In(back(kShared, 9)[0]).Yields({back(kClient, 9)[0], back(kClient, 9)[1]})});
 }
 
 TEST_F(Nat, TranslatesWhatIcmpErrorsQuote) {
@@ -346,6 +374,29 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
         Expect(driver, {Out(fragments[0]).IsDropped()});
     }
     EXPECT_EQ(driver.NatCounts().outbound.failed, 5);
+    // Nor in the later fragments, where the quote begins when the first holds no more than the message's header.
+    for (const uint32_t host : {kInside, Ipv4(10, 9, 0, 1)}) {
+        driver.Out(Udp({host, 40000}, kServer));
+        const Frames fragments =
+            Fragments(Icmp(host, kServer.address, kUnreachable, 0, Quote(Udp(kServer, {host, 40000}))), 8);
+        ASSERT_THAT(fragments, SizeIs(5));
+        for (const Bytes& fragment : fragments) Expect(driver, {Out(fragment).IsDropped()});
+    }
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 15);
+
+    // A host with an address of its own may forward for others: its report must not carry out the local address of
+    // one that an assignment hides.
+    AssignStatically(Ipv4(10, 9, 0, 2), 16);
+    const auto report = [](uint32_t from, uint32_t forwarded_for) {
+        return Icmp(from, kServer.address, kUnreachable, 0, Quote(Udp(kServer, {forwarded_for, 40000})));
+    };
+    const uint32_t router = Ipv4(10, 9, 0, 1), open = Ipv4(172, 16, 0, 1);
+    for (const auto& [from, hidden] :
+         {std::pair{router, kInside}, {router, Ipv4(10, 9, 0, 2)}, {kNeighbour, kInside}, {open, kInside}}) {
+        Expect(driver, {Out(report(from, hidden)).IsDropped()});
+    }
+    Expect(driver, {Out(report(router, open)).Becomes(report(Global(15), open))});
+    EXPECT_EQ(driver.NatCounts().outbound.failed, 19);
 }
 
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {

@@ -697,15 +697,42 @@ TEST_F(DriverOnCard, LendsNoHostTheGatewaysOwnAddress) {
     EXPECT_TRUE(TcpEchoes(outside, {kGatewayOutside, 1500}));
 }
 
-// The quote lies in the first fragment, whose checksum covers the others: it cannot be rewritten, nor leave as it is.
+// A datagram forged to look like one that the host answers, which the firewall turns away, must not stop the host's
+// own from taking its lease.
+TEST_F(DriverOnCard, LeasesAnAddressToADatagramThatAForgedOneWentBefore) {
+    const EchoServer far(outside, 7);
+    Protect().AddRule(kInsideToAnywhere);
+    const uint32_t leased = Ipv4(198, 51, 100, 10);
+    driver->Load(NatTableImage{
+        .settings = {.network_count = 1, .pass_untranslated = 1, .networks = {{{Ipv4(198, 51, 100, 0), 0xFFFFFF00}}}},
+        .dynamic_ranges = {{kInside, kInside, 10, 10, 3, 0, 0}}});
+    outside.Must("ip route add 198.51.100.0/24 via 192.0.2.1");
+    const Job capture = WatchOutside("udp");
+    SendFromOutside(Udp({kOutside, 7}, {kInside, 40000}, "as if asked"));
+    ASSERT_TRUE(capture.WaitForOutput("192.0.2.9.7 > 10.0.0.5.40000"));
+    const UniqueFd socket = inside.In([] { return OpenUdp({kInside, 40000}); });
+    ASSERT_TRUE(SendDatagram(socket.Get(), {kOutside, 7}, AsBytes("my own question")));
+    EXPECT_TRUE(Eventually([&] { return !far.Peers().empty(); }));
+    EXPECT_THAT(far.Peers(), ElementsAre(Endpoint{leased, 40000}));
+    EXPECT_EQ(driver->NatCounts().outbound.failed, 0);
+    EXPECT_THAT(capture.Output(), Not(HasSubstr("IP 10.0.0.5.")));
+}
+
+// The quote lies in the first fragment, whose checksum covers the others, or begins there and runs on into them: it
+// cannot be rewritten, nor leave as it is.
 TEST_F(DriverOnCard, LetsNoFragmentedErrorOutWithTheInsideAddressInItsQuote) {
     Protect().AddRule(kInsideToAnywhere);
     ShareOneAddress();
     const Job capture = WatchOutside("icmp");
     const Bytes about = Udp({kOutside, 7}, {kInside, 40000}, std::string(572, 'q'));
     const Bytes error = Icmp(kInside, kOutside, kUnreachable, 0, ByteView(about).subspan(14, 600));
-    SendToGateway(inside, "eth0", Fragments(error, 208));
-    ASSERT_TRUE(Eventually([&] { return driver->NatCounts().outbound.failed == 1; }));
+    size_t failed = 0;
+    for (const size_t fragment_size : {size_t{208}, size_t{8}}) {
+        const std::vector<Bytes> fragments = Fragments(error, fragment_size);
+        SendToGateway(inside, "eth0", fragments);
+        failed += fragments.size();
+        ASSERT_TRUE(Eventually([&] { return driver->NatCounts().outbound.failed == failed; }));
+    }
     ASSERT_TRUE(Pings(inside, kOutside));
     EXPECT_TRUE(capture.WaitForOutput("192.0.2.9 > 192.0.2.1: ICMP echo reply"));
     EXPECT_THAT(capture.Output(), Not(HasSubstr("10.0.0.5")));
