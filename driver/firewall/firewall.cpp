@@ -23,6 +23,17 @@ FwEventRecord FwBuildEventRecord(const Frame& frame) {
     return record;
 }
 
+StreamPlace PlaceInStream(const Frame& frame) {
+    if (!frame.HasHeaderOf(kProtocolTcp)) return {};
+    const ByteView data = frame.Payload();
+    const bool opens = (frame.info.tcp_flags & kTcpSyn) != 0;
+    const uint32_t start = Get(frame.Transport(), tcp::kSequence) + (opens ? 1 : 0);
+    return {.start = start,
+            .end = start + static_cast<uint32_t>(data.size()),
+            .opens = opens,
+            .ends_line = !data.empty() && data.back() == '\n'};
+}
+
 bool MayBeAnAnswer(const Frame& frame) {
     if (AsksForConnection(frame.info)) return false;
     return !frame.HasHeaderOf(kProtocolIcmp) || icmp::AnswersEcho(Get(frame.Transport(), icmp::kType));
@@ -87,7 +98,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record, bool source_rou
     // First, so that the rules made for the frame do not take its place.
     dynamic_rules_.FwUseRule(*entry, record);
     if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
-        dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
+        dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), PlaceInStream(frame), *entry);
     }
 }
 
