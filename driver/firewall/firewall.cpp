@@ -136,8 +136,11 @@ bool Firewall::FwIsSpoofed(const FrameInfo& info) const {
     });
 }
 
+// Out of a tunnel come the partner's networks, which lie beyond the card too: its rule may name any, but without an
+// integrity check a source that the routes put inside can be written into a datagram on the way.
 bool Firewall::ComesFromItsSide(const FrameInfo& info) {
-    return info.direction != Direction::Inbound || ingress_.MayComeFromCard(state_.host, info.source, info.destination);
+    return info.direction == Direction::Outbound ||
+           ingress_.MayComeFromCard(state_.host, info.source, info.destination);
 }
 
 // A dynamic rule that admits frames from the card leads to the address whose frame made it. While an inside card is
