@@ -13,7 +13,17 @@ namespace quorvane::agent {
 namespace {
 
 constexpr size_t kMaxQueued = 100;
+// Of those, the most that anyone may raise by what he sends: a flood of frames or of key requests raises as many
+// alerts as it likes, and leaves the others, such as the watches' and the users', room for theirs.
+constexpr size_t kMaxQueuedOfAnyone = 75;
 constexpr size_t kLongestStrategyName = 8;
+
+bool RaisedByAnyone(AlertId id) {
+    using enum AlertId;
+    constexpr AlertId kRaisedByAnyone[] = {RuleNotification, ForbiddenTime, Spoofing,
+                                           ForbiddenWeekday, SynAttack,     KeyExchangeFromStranger};
+    return std::ranges::find(kRaisedByAnyone, id) != std::end(kRaisedByAnyone);
+}
 
 LogRecord AlertSentEvent(const AlertRecord& alert) {
     return {.id = LogId::AlertSent,
@@ -56,12 +66,19 @@ bool AlertSender::SameAlert(const AlertRecord& one, const AlertRecord& other) {
 bool AlertSender::QueueAlert(AlertRecord alert) {
     const std::lock_guard lock(mutex_);
     alert.time = our_time(clock_);
-    if (!enabled_ || !recent_.Admit(alert, repeat_window_) || queue_.size() == kMaxQueued) return false;
+    if (!enabled_ || !HasRoomFor(alert.id) || !recent_.Admit(alert, repeat_window_)) return false;
     alert.filter_address = filter_address_;
     if (alert.action != AlertRecord::kUserAction) alert.filter_name = strategy_name_;
     queue_.push_back(std::move(alert));
     changed_.notify_one();
     return true;
+}
+
+bool AlertSender::HasRoomFor(AlertId id) const {
+    if (queue_.size() >= kMaxQueued) return false;
+    return !RaisedByAnyone(id) || std::ranges::count_if(queue_, [](const AlertRecord& queued) {
+                                      return RaisedByAnyone(queued.id);
+                                  }) < static_cast<std::ptrdiff_t>(kMaxQueuedOfAnyone);
 }
 
 void AlertSender::SetStrategyName(std::string_view name) {

@@ -39,6 +39,7 @@ public:
 private:
     static bool SameAlert(const AlertRecord& one, const AlertRecord& other);
     void AlertSenderThread(const Delivery& deliver);
+    bool HasRoomFor(AlertId id) const;
     std::optional<AlertRecord> NextAlert();
 
     EventLog& log_;

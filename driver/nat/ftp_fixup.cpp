@@ -77,7 +77,6 @@ void FtpFixup::ShiftAcknowledgement(Frame& frame) {
     const Flow flow = Flow::Of(frame.info).Reversed();
     const MutableByteView segment = frame.Transport();
     if ((frame.info.tcp_flags & kTcpFin) != 0) deltas_.Finish(flow, false);
-    if ((frame.info.tcp_flags & kTcpRst) != 0) deltas_.ResetByPeer(flow);
     SetNumber(segment, tcp::kAcknowledgement,
               deltas_.ToLocal(flow, Get(segment, tcp::kAcknowledgement), frame.info.time));
 }

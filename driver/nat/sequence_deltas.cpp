@@ -3,6 +3,8 @@
 namespace quorvane::driver {
 namespace {
 
+constexpr size_t kTheList = 0;
+
 bool IsAfter(uint32_t number, uint32_t reference) {
     return static_cast<int32_t>(number - reference) > 0;
 }
@@ -51,18 +53,19 @@ void SequenceDeltas::Record(const Flow& flow, uint32_t sequence, int growth, uin
 }
 
 void SequenceDeltas::Finish(const Flow& flow, bool outgoing) {
-    if (const Slot slot = Find(flow); slot != kNoSlot)
-        (outgoing ? entries_[slot].finished_out : entries_[slot].finished_in) = true;
-}
-
-void SequenceDeltas::ResetByPeer(const Flow& flow) {
-    if (const Slot slot = Find(flow); slot != kNoSlot) entries_[slot].reset = true;
+    const Slot slot = Find(flow);
+    if (slot == kNoSlot) return;
+    Entry& entry = entries_[slot];
+    const bool ended = entry.Ended();
+    (outgoing ? entry.finished_out : entry.finished_in) = true;
+    if (!ended && entry.Ended()) ended_.MoveToFront(kTheList, slot);
 }
 
 void SequenceDeltas::Drop(const Flow& flow) {
     const Slot slot = Find(flow);
     if (slot == kNoSlot) return;
     index_.Remove(slot);
+    ended_.Remove(slot);
     entries_.Free(slot);
 }
 
@@ -84,13 +87,9 @@ Slot SequenceDeltas::Use(const Flow& flow, uint32_t now) {
     return slot;
 }
 
-// The longest unused of those that have ended, else of those idle for long enough.
+// The first of those that have ended, else the longest unused if it has been idle for long enough.
 Slot SequenceDeltas::MayMakeWay(uint32_t now, uint32_t idle_seconds) const {
-    Slot ended = kNoSlot;
-    entries_.FromNewest([&](Slot slot) {
-        if (entries_[slot].Ended()) ended = slot;
-    });
-    if (ended != kNoSlot) return ended;
+    if (const Slot ended = ended_.Back(kTheList); ended != kNoSlot) return ended;
     const Slot idlest = entries_.Oldest();
     return now - entries_[idlest].last_use >= idle_seconds ? idlest : kNoSlot;
 }

@@ -22,10 +22,9 @@ public:
     // HasRoomFor.
     void Record(const Flow& flow, uint32_t sequence, int growth, uint32_t now, uint32_t idle_seconds);
 
-    // A FIN each way ends the connection; so does a reset from the peer, though its entry is kept for the last
-    // segments.
+    // A FIN each way ends the connection, though its entry is kept for the last segments. A reset from the local
+    // host ends it at once; one from the peer may be forged, and leaves the entry to age.
     void Finish(const Flow& flow, bool outgoing);
-    void ResetByPeer(const Flow& flow);
     void Drop(const Flow& flow);
 
     size_t CountInUse() const;
@@ -41,9 +40,8 @@ private:
         uint32_t last_use = 0;
         bool finished_out = false;
         bool finished_in = false;
-        bool reset = false;
 
-        bool Ended() const { return reset || (finished_out && finished_in); }
+        bool Ended() const { return finished_out && finished_in; }
     };
 
     Slot Find(const Flow& flow) const;
@@ -52,6 +50,7 @@ private:
 
     SlotTable<Entry, kEntries> entries_;  // in the order of their last use
     SlotLists<kEntries> index_;
+    SlotLists<kEntries, 1> ended_;  // in the order of their ends
 };
 
 }  // namespace quorvane::driver

@@ -430,6 +430,9 @@ TEST_F(Nat, KeepsTheDeltasOfConnectionsInUse) {
                 In(Tcp(rewrite.remote(1), global(1), {.flags = kTcpFin | kTcpAck, .acknowledgement = next + growth}))
                     .Becomes(Tcp(rewrite.remote(1), local(1), {.flags = kTcpFin | kTcpAck, .acknowledgement = next})),
                 sends(4096, 1000, rewrite.text, 1000, rewrite.as_text),
+                // A reset from outside may be forged.
+                In(Tcp(rewrite.remote(2), global(2), {.flags = kTcpRst, .acknowledgement = next + growth}))
+                    .Becomes(Tcp(rewrite.remote(2), local(2), {.flags = kTcpRst, .acknowledgement = next})),
                 Out(Tcp(local(4097), rewrite.remote(4097), {.data = rewrite.text})).IsDropped()});
         driver.Wait(120);
         Expect(driver, {sends(0, next + 6, "NOOP\r\n", next + 6 + growth, "NOOP\r\n"),

@@ -79,6 +79,27 @@ TEST_F(AlertSenderTest, AHundredAlertsWaitForASlowDelivery) {
     sender.StopAlertSender();
 }
 
+// Forged frames raise an alert each; they leave room for those of the watches.
+TEST_F(AlertSenderTest, AFloodOfFrameAlertsLeavesRoomForAWatchsAlert) {
+    std::counting_semaphore<> may_go(0);
+    std::atomic<int> begun = 0;
+    sender.StartAlertSender([&](const AlertRecord&) {
+        ++begun;
+        may_go.acquire();
+    });
+    sender.QueueAlert({});
+    EXPECT_TRUE(Eventually([&] { return begun == 1; }));
+    for (uint32_t forger = 1; forger <= 200; ++forger) {
+        AlertRecord alert = Alert(kProtocolTcp, 1030, 22);
+        alert.source = forger;
+        sender.QueueAlert(alert);
+    }
+    EXPECT_TRUE(sender.QueueAlert({.source = 7, .id = AlertId::TooManyInvalidPasswords}));
+    EXPECT_TRUE(sender.QueueAlert({.source = 7, .id = AlertId::AuthenticationFailed}));
+    may_go.release(200);
+    sender.StopAlertSender();
+}
+
 constexpr char kAnyState = 0;
 
 // This process's children in that state ('Z': ended and not reaped).

@@ -55,6 +55,14 @@ protected:
                                    .single_ranges = {{Ipv4(10, 0, 0, 2), Ipv4(10, 0, 0, 254), kGatewayOutside}}});
     }
 
+    // A connection that the inside opens to the outside host: its two ends.
+    std::pair<UniqueFd, UniqueFd> OpenSession() const {
+        const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+        UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+        if (!session || WaitReadable(listener.Get(), kToPass) != IoResult::Done) return {};
+        return {std::move(session), Accept(listener.Get())};
+    }
+
     // What the outside host's card carries, as tcpdump prints it, from when this returns.
     Job WatchOutside(const std::string& filter) const {
         Job capture = outside.Start("exec tcpdump -nlt -Z root --immediate-mode -i eth0 " + Quoted(filter));
@@ -140,6 +148,10 @@ TEST_F(DriverOnCard, LetsNoFrameWithAnInsideSourceInFromOutside) {
                  {kInsideToAnywhere, {kOutside, 4444}}};
     Protect();
     for (const auto& [rule, from] : cases) {
+        // The last case's echo may still be closing: its last segments would go out past this case's count.
+        ASSERT_TRUE(Eventually([&] {
+            return outside.Must("ss -Htn state all exclude listening exclude time-wait dst 10.0.0.5").empty();
+        }));
         driver->Must(kIoctlFwClearRules);
         driver->AddRule(rule);
         const FwCounters before = driver->FirewallCounts();
@@ -251,12 +263,8 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
         }
     };
     // A session that the inside opened stays idle through each flood; then its server speaks first.
-    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
-    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
-    ASSERT_TRUE(session);
-    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
-    const UniqueFd served = Accept(listener.Get());
-    ASSERT_TRUE(served);
+    const auto [session, served] = OpenSession();
+    ASSERT_TRUE(session && served);
     const Bytes greeting = ToBytes(AsBytes("still there"));
     for (int round = 0; round < 3; ++round) {
         flood_until_full();
@@ -267,6 +275,57 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
         ASSERT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done) << "round " << round;
     }
     EXPECT_EQ(driver->FirewallCounts().dynamic_rules_not_made, 0);
+}
+
+// The outsider can draw frames from the inside: a server's retransmissions once the outsider's calls have pushed out
+// the rules of its own connections, and the SYN|ACKs that a server sends again to calls that never complete. Neither
+// pushes out the rules of a session that the inside opened and left idle.
+TEST_F(DriverOnCard, KeepsAnIdleInsideSessionThroughWhatAFloodDrawsFromTheInside) {
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(22),
+                       .action = kActionPass});
+    driver->AddRule(kInsideToAnywhere);
+    // A server that speaks first.
+    const UniqueFd shell = inside.In([] { return ListenTcp({kAnyAddress, 22}, 4096); });
+    const Wakeup stop;
+    const std::jthread greeter([&] {
+        std::vector<UniqueFd> callers;
+        while (WaitReadable(shell.Get(), kForever, &stop) == IoResult::Done) {
+            callers.push_back(Accept(shell.Get()));
+            SendAll(callers.back().Get(), Bytes(200), kToPass);
+        }
+    });
+    outside.Must("nft add table ip deaf && nft add chain ip deaf in '{ type filter hook input priority 0; }'");
+    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
+
+    // The outsider drops what the server sends, so the server sends it again and again.
+    const auto through_calls = [&](const std::string& dropped, uint32_t calls, uint32_t frames_out) {
+        const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
+        ASSERT_TRUE(session);
+        ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
+        const UniqueFd served = Accept(listener.Get());
+        outside.Must("nft flush chain ip deaf in && nft add rule ip deaf in ip saddr 10.0.0.5 tcp sport 22 " + dropped +
+                     " drop");
+        const uint32_t before = driver->FirewallCounts().outbound.passed;
+        std::vector<UniqueFd> calling;
+        outside.In([&] {
+            for (uint32_t call = 0; call < calls; ++call) {
+                calling.emplace_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+                const sockaddr_in to{.sin_family = AF_INET, .sin_port = htons(22), .sin_addr = {htonl(kInside)}};
+                connect(calling.back().Get(), reinterpret_cast<const sockaddr*>(&to), sizeof to);
+            }
+        });
+        EXPECT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed - before >= frames_out; }));
+        const Bytes greeting = ToBytes(AsBytes("still there"));
+        Bytes received(greeting.size());
+        ASSERT_EQ(SendAll(served.Get(), greeting, kToPass), IoResult::Done);
+        EXPECT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done) << dropped;
+    };
+    // Each call's SYN|ACK and greeting, and two tries more; then each SYN|ACK and two tries more.
+    through_calls("ip length gt 100", 2600, 4 * 2600);
+    through_calls("tcp flags syn", 3 * kMaxFwRules, 3 * 3 * kMaxFwRules);
+    stop.Set();
 }
 
 // The tunnel check looks for the rule of the datagram that an ICMP error quotes; for a later fragment that has no
@@ -559,13 +618,8 @@ TEST_F(DriverOnCard, KeepsTheInsidesConversationsThroughNatWhileAnswersToForgedS
     ShareOneAddress();
     gateway.Must("ip route add default via 192.0.2.9");
     const Job capture = WatchOutside("ip");
-
-    const UniqueFd listener = outside.In([] { return ListenTcp({kAnyAddress, 2222}); });
-    const UniqueFd session = inside.In([] { return ConnectTcp({kOutside, 2222}, kToPass); });
-    ASSERT_TRUE(session);
-    ASSERT_EQ(WaitReadable(listener.Get(), kToPass), IoResult::Done);
-    const UniqueFd served = Accept(listener.Get());
-    ASSERT_TRUE(served);
+    const auto [session, served] = OpenSession();
+    ASSERT_TRUE(session && served);
 
     for (int burst = 0; burst < 50; ++burst) {
         std::vector<Bytes> syns;
@@ -583,6 +637,58 @@ TEST_F(DriverOnCard, KeepsTheInsidesConversationsThroughNatWhileAnswersToForgedS
     ASSERT_EQ(ReceiveExactly(session.Get(), received, kToPass), IoResult::Done) << "the idle session";
     EXPECT_EQ(received, greeting);
     EXPECT_THAT(capture.Output(), Not(HasSubstr("IP 10.0.0.")));
+}
+
+// One outsider opens more connections to a server behind a static address than NAT can keep deltas for, and the
+// server's reply on each grows when it is rewritten. The first connection's next command must still arrive.
+TEST_F(DriverOnCard, KeepsTheFirstOfManyRewrittenConnectionsInStep) {
+    constexpr int kConnections = 4200;
+    constexpr uint32_t kServerGlobal = Ipv4(192, 0, 2, 15);
+    const std::string reply = "227 Entering Passive Mode (10,0,0,5,8,0)\r\n";
+    const std::string rewritten = "227 Entering Passive Mode (192,0,2,15,8,0)\r\n";
+    // So many connections would crowd the firewall's own table.
+    Protect().Load(FwParams{.answer_rules = 0, .refuse_when_queue_full = 0});
+    driver->AddRule({.action = kActionPass});
+    NatTableImage image{.settings = {.network_count = 1, .networks = {{{Ipv4(192, 0, 2, 0), 0xFFFFFF00}}}}};
+    image.static_table[0][15] = kInside;
+    driver->Load(image);
+    std::string card = gateway.Must("ip -br link show eth1 | awk '{print $3}'");
+    card.erase(card.find_last_not_of('\n') + 1);
+    outside.Must("ip neighbour replace 192.0.2.15 lladdr " + card + " dev eth0");
+
+    const UniqueFd listener = inside.In([] { return ListenTcp({kInside, 21}, 4096); });
+    std::vector<UniqueFd> served;
+    Wakeup stop;
+    std::jthread server([&] {
+        while (WaitReadable(listener.Get(), kForever, &stop) == IoResult::Done) {
+            UniqueFd connection = Accept(listener.Get());
+            if (connection && SendAll(connection.Get(), AsBytes(reply), kToPass) == IoResult::Done) {
+                served.push_back(std::move(connection));
+            }
+        }
+    });
+    std::vector<UniqueFd> clients;
+    Bytes received(rewritten.size());
+    outside.In([&] {
+        for (int number = 0; number < kConnections; ++number) {
+            clients.push_back(ConnectTcp({kServerGlobal, 21}, kToPass));
+            ASSERT_TRUE(clients.back());
+            if (number == 0) {
+                ASSERT_EQ(ReceiveExactly(clients.back().Get(), received, kToPass), IoResult::Done);
+            }
+        }
+    });
+    EXPECT_EQ(AsText(received), rewritten);
+    // Each connection's answer to its SYN, and its reply.
+    ASSERT_TRUE(Eventually([&] { return driver->NatCounts().outbound.examined >= 2 * kConnections; }));
+
+    ASSERT_EQ(SendAll(clients.front().Get(), AsBytes("NOOP\r\n"), kToPass), IoResult::Done);
+    stop.Set();
+    server.join();
+    Bytes command(6);
+    ASSERT_EQ(ReceiveExactly(served.front().Get(), command, kToPass), IoResult::Done);
+    EXPECT_EQ(AsText(command), "NOOP\r\n");
+    EXPECT_GT(driver->NatCounts().outbound.failed, 0u) << "the replies that found no room";
 }
 
 // An outsider's pings draw answers that may take no lease: neither the free one nor one that a connection holds.
