@@ -46,6 +46,17 @@ FwRuleRecord AnswerCopy(FwRuleRecord record, const FrameInfo& info) {
     return record;
 }
 
+// A segment begins a line where its side's stream begins, where a segment that ended a line ended, or where one that
+// began a line began, as its retransmission does. A segment's own SYN shows where its stream begins.
+bool BeginsLine(LineStart& line, StreamPlace place) {
+    if (place.opens) line = {.known = true, .taken = place.start, .next = place.start};
+    const bool begins = line.known && (place.start == line.next || place.start == line.taken);
+    if (begins) line.taken = place.start;
+    // Only forward: a late copy of an earlier segment does not take the place of the latest line's end.
+    if (line.known && place.ends_line && static_cast<int32_t>(place.end - line.next) > 0) line.next = place.end;
+    return begins;
+}
+
 bool ExpectsAnswer(const FwEventRecord& record) {
     return record.frame.protocol != kProtocolIcmp || record.type == icmp::kEchoRequest;
 }
@@ -58,7 +69,8 @@ bool Exposed(const RuleEntry& entry) {
 
 }  // namespace
 
-void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched) {
+void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, StreamPlace place,
+                                     RuleEntry& matched) {
     // A rule that names protocol 0 admits every protocol.
     if (record.frame.protocol == kProtocolAny) return;
     const Origin origin{AnswerCopy(matched.record, record.frame), matched.IsDynamic() ? matched.parent_id : matched.id};
@@ -68,7 +80,7 @@ void DynamicRules::FwDynamicRuleWork(const FwEventRecord& record, ByteView paylo
     } else if (matched.record.rule.answer_rule != 0 && ExpectsAnswer(record)) {
         control = FwAnswerRule(origin, record);
     }
-    if (params_.ftp_rules != 0) FwFtpRules(origin, record.frame, payload, control);
+    if (params_.ftp_rules != 0) FwFtpRules(origin, record.frame, payload, place, control);
     if (params_.rpc_rules != 0) FwRpcRules(origin, record.frame, payload, matched.record.rule.action);
 }
 
@@ -109,15 +121,21 @@ bool DynamicRules::IsSolicited(const FrameInfo& info) {
     }) != nullptr;
 }
 
-void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control) {
+void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, StreamPlace place,
+                              const RuleEntry* control) {
+    if (info.protocol != kProtocolTcp) return;
+    // A client's commands go to port 21, its server's replies come from there.
+    const bool from_client = info.destination_port == kFtpControlPort;
+    if (!from_client && info.source_port != kFtpControlPort) return;
+    // Only on a session that the client opened: a server that echoes what it is sent can put the same words on any
+    // connection, also one to or from port 21. And only at the start of a line, which the sender began.
+    const Flow server_answers = from_client ? Flow::Of(info).Reversed() : Flow::Of(info);
+    RuleEntry* session = ClientOpened(server_answers, from_client ? !IsOutward(info) : IsOutward(info));
+    if (session == nullptr || !BeginsLine(session->lines[from_client ? 0 : 1], place)) return;
     const std::optional<FtpAddress> ftp = ParseFtpAddress(info, payload);
     // Nobody may open a way to a third host, nor to port 0, which is none.
     if (!ftp || ftp->announced.address != info.source || ftp->announced.port == 0) return;
     const bool passive = ftp->kind == FtpAddress::Kind::PassiveReply;
-    // Only on a session that the client opened: a server that echoes what it is sent, or a segment that begins in
-    // the middle of a line, can put the same words on any connection, also one to or from port 21.
-    const Flow server_answers = passive ? Flow::Of(info) : Flow::Of(info).Reversed();
-    if (!ClientOpened(server_answers, passive ? IsOutward(info) : !IsOutward(info))) return;
     // The host that announces the port only answers there: after a "227" the client connects to the server, after
     // a "PORT" the server to the client.
     OpenServicePort(origin, kProtocolTcp, ftp->announced, info.destination,
@@ -125,13 +143,13 @@ void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteV
 }
 
 // The rule for the server's answers shows it: the client's SYN to port 21 made it.
-bool DynamicRules::ClientOpened(const Flow& server_answers, bool outward) {
+RuleEntry* DynamicRules::ClientOpened(const Flow& server_answers, bool outward) {
     return table_.Dynamic().Find(server_answers, [&](const RuleEntry& entry) {
         const AgentRule& rule = entry.record.rule;
         return entry.made_by_opening && entry.answers_only && entry.outward == outward &&
                rule.protocol == kProtocolTcp && rule.source_ports == RulePorts::Only(server_answers.source_port) &&
                rule.destination_ports == RulePorts::Only(server_answers.destination_port);
-    }) != nullptr;
+    });
 }
 
 void DynamicRules::FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action) {

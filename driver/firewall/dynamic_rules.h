@@ -7,6 +7,14 @@
 
 namespace quorvane::driver {
 
+// Where a TCP segment's data lie in its stream.
+struct StreamPlace {
+    uint32_t start = 0;      // the number of its first byte
+    uint32_t end = 0;        // that of the byte after its last
+    bool opens = false;      // a SYN, which numbers the stream
+    bool ends_line = false;  // its last byte is a line feed
+};
+
 // Opens the way back for traffic that a rule has passed: for its answers, for the data connections that an FTP
 // session announces, and for the ports that an RPC portmapper hands out. Such rules last while they are used.
 class DynamicRules {
@@ -15,8 +23,8 @@ public:
                  const TimeOfDay& now)
         : table_(table), events_(events), params_(params), counters_(counters), now_(now) {}
 
-    // `payload` is the filled part of the record's.
-    void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, RuleEntry& matched);
+    // `payload` is the filled part of the record's; `place` that of a TCP segment.
+    void FwDynamicRuleWork(const FwEventRecord& record, ByteView payload, StreamPlace place, RuleEntry& matched);
 
     // Before the work: the frame uses the rule that decided it, and then each that it makes or refreshes.
     void FwUseRule(RuleEntry& entry, const FwEventRecord& record) {
@@ -67,8 +75,9 @@ private:
     };
 
     RuleEntry* FwAnswerRule(const Origin& origin, const FwEventRecord& record);
-    void FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, const RuleEntry* control);
-    bool ClientOpened(const Flow& server_answers, bool outward);
+    void FwFtpRules(const Origin& origin, const FrameInfo& info, ByteView payload, StreamPlace place,
+                    const RuleEntry* control);
+    RuleEntry* ClientOpened(const Flow& server_answers, bool outward);
     void FwRpcRules(Origin origin, const FrameInfo& info, ByteView payload, uint16_t action);
     bool OpenServicePort(const Origin& origin, uint16_t protocol, Endpoint service, uint32_t client,
                          RulePorts client_ports, Way from_service, const RuleEntry* control);

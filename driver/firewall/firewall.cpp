@@ -23,6 +23,17 @@ FwEventRecord FwBuildEventRecord(const Frame& frame) {
     return record;
 }
 
+StreamPlace PlaceInStream(const Frame& frame) {
+    if (!frame.HasHeaderOf(kProtocolTcp)) return {};
+    const ByteView data = frame.Payload();
+    const bool opens = (frame.info.tcp_flags & kTcpSyn) != 0;
+    const uint32_t start = Get(frame.Transport(), tcp::kSequence) + (opens ? 1 : 0);
+    return {.start = start,
+            .end = start + static_cast<uint32_t>(data.size()),
+            .opens = opens,
+            .ends_line = !data.empty() && data.back() == '\n'};
+}
+
 bool MayBeAnAnswer(const Frame& frame) {
     if (AsksForConnection(frame.info)) return false;
     return !frame.HasHeaderOf(kProtocolIcmp) || icmp::AnswersEcho(Get(frame.Transport(), icmp::kType));
@@ -87,7 +98,7 @@ void Firewall::FwMatchRules(Frame& frame, FwEventRecord& record, bool source_rou
     // First, so that the rules made for the frame do not take its place.
     dynamic_rules_.FwUseRule(*entry, record);
     if (Passes(record.action) && params_.answer_rules != 0 && IsNotClassBroadcast(frame.info.destination)) {
-        dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), *entry);
+        dynamic_rules_.FwDynamicRuleWork(record, ReportedPayload(frame), PlaceInStream(frame), *entry);
     }
 }
 
@@ -125,8 +136,11 @@ bool Firewall::FwIsSpoofed(const FrameInfo& info) const {
     });
 }
 
+// Out of a tunnel come the partner's networks, which lie beyond the card too: its rule may name any, but without an
+// integrity check a source that the routes put inside can be written into a datagram on the way.
 bool Firewall::ComesFromItsSide(const FrameInfo& info) {
-    return info.direction != Direction::Inbound || ingress_.MayComeFromCard(state_.host, info.source, info.destination);
+    return info.direction == Direction::Outbound ||
+           ingress_.MayComeFromCard(state_.host, info.source, info.destination);
 }
 
 // A dynamic rule that admits frames from the card leads to the address whose frame made it. While an inside card is

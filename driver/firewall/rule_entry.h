@@ -18,6 +18,14 @@ struct TimeOfDay {
     bool operator==(const TimeOfDay&) const = default;
 };
 
+// Where one side's stream on an FTP control connection begins a line. A command or reply counts only there: what a
+// server repeats of its client's words, or a segment cut short, may begin a segment in the middle of a line.
+struct LineStart {
+    bool known = false;  // the side's SYN has shown where its stream begins
+    uint32_t taken = 0;  // the start of the last segment that began a line, which a retransmission begins again
+    uint32_t next = 0;   // where the segment after the last that ended a line begins
+};
+
 struct RuleEntry {
     FwRuleRecord record;
     uint32_t hits = 0;
@@ -45,6 +53,8 @@ struct RuleEntry {
     std::array<uint16_t, kUsedPorts> used_ports{};
     uint8_t used_count = 0;
     uint8_t next_use = 0;  // where the next port goes, over the one that spoke first
+    // Of the rule for an FTP server's answers: the client's stream, then the server's.
+    std::array<LineStart, 2> lines{};
 
     bool IsDynamic() const { return record.rule.list_type == RuleListType::Dynamic; }
     bool Encrypts() const { return (record.rule.action & kActionEncrypt) != 0; }

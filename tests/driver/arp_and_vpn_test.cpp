@@ -137,6 +137,24 @@ TEST(VpnDiversion, InjectsOnceAPartnerHasBeenHeard) {
     Expect(driver, {In(first).IsDropped()});
 }
 
+// A tunnel's rule may name any network at the partner's end, but none that the routes put inside: a datagram from
+// there was forged, as the tunnel has no integrity check.
+TEST(VpnDiversion, InjectsNothingFromASourceThatTheRoutesPutInside) {
+    LocalDriver driver;
+    driver.AddRule(kEncryptAll, kIoctlFwAddRule, kTunnel);
+    driver::HostAddresses host{.hardware = kGatewayMac, .on_card = kGateway, .all = {kGateway, Ipv4(10, 0, 0, 1)}};
+    host.routes = {{kGateway, 0xFFFFFFFF, false}, {Ipv4(10, 0, 0, 0), 0xFFFFFF00, false}, {kAnyAddress, 0, true}};
+    driver.SetHostAddresses(host);
+    driver.In(Udp(kServer, {kGateway, 1501}));
+    const Bytes far = Udp(kServer, kClient, "far"), forged = Udp({Ipv4(10, 0, 0, 7), 22}, kClient, "forged");
+    ByteWriter records;
+    for (const Bytes& frame : {forged, far}) EncodeVpnFrameRecord(records, DatagramOf(frame));
+    driver.Must(kIoctlVpnExchangeFrames, records.View());
+    EXPECT_THAT(driver.Emitted(), ElementsAre(far));
+    EXPECT_EQ(driver.FirewallCounts().inbound.dropped, 1);
+    EXPECT_EQ(driver.FirewallEvents().records.front().reason, kReasonSpoofed);
+}
+
 // One rule encrypts, and those around it pass everything else.
 class TunnelGuard : public ::testing::Test {
 protected:

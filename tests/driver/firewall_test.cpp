@@ -11,6 +11,9 @@ using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
 constexpr Endpoint kFtpServer{kOutside, 21};
+// The handshake of a control connection whose data begin, either way, at the frames' usual sequence number.
+constexpr TcpDetails kFtpSyn{.flags = kTcpSyn, .sequence = 999},
+    kFtpSynAck{.flags = kTcpSyn | kTcpAck, .sequence = 999};
 
 // The 4th of January 2026 is a Sunday.
 std::time_t LocalMoment(int weekday, int hour, int minute, int second = 0) {
@@ -360,7 +363,7 @@ TEST(DynamicRules, AdmitOneWayOnly) {
            {Out(Tcp(kClient, kServer, syn)).Passes(), In(Tcp(kServer, kClient, syn)).IsDropped(),
             Out(Tcp(kServer, kClient)).IsDropped(), In(Tcp(kServer, kClient)).Passes(),
             // The server's answers after a "227", and those after a portmapper's reply.
-            Out(Tcp(kClient, kFtpServer, syn)).Passes(),
+            Out(Tcp(kClient, kFtpServer, kFtpSyn)).Passes(), In(Tcp(kFtpServer, kClient, kFtpSynAck)).Passes(),
             In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
             In(Tcp({kOutside, 2048}, shell, syn)).IsDropped(), Out(Tcp({kOutside, 2048}, shell)).IsDropped(),
             Out(Tcp(shell, {kOutside, 2048}, syn)).Passes(), In(Tcp({kOutside, 2048}, shell)).Passes(),
@@ -376,7 +379,7 @@ TEST(DynamicRules, AdmitOneWayOnly) {
     server_side.AddRule(
         {.destination = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = kActionPass});
     const Endpoint client_data{kOutside, 1025}, server_data{kInside, 20};
-    Expect(server_side, {In(Tcp({kOutside, 1030}, {kInside, 21}, syn)).Passes(),
+    Expect(server_side, {In(Tcp({kOutside, 1030}, {kInside, 21}, kFtpSyn)).Passes(),
                          In(Tcp({kOutside, 1030}, {kInside, 21}, {.data = "PORT 192,0,2,9,4,1\r\n"})).Passes(),
                          In(Tcp(client_data, server_data, syn)).IsDropped(),
                          Out(Tcp(server_data, client_data, syn)).Passes(), In(Tcp(client_data, server_data)).Passes()});
@@ -492,8 +495,9 @@ TEST(DynamicRules, FollowAnFtpSession) {
     const Step active = Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes();
     const Step transfer = In(Tcp({kOutside, 20}, {kInside, 1025})).Passes();
     Expect(driver,
-           {Out(Tcp(kClient, kFtpServer, {.flags = kTcpSyn})).Passes(), active, active, transfer,
+           {Out(Tcp(kClient, kFtpServer, kFtpSyn)).Passes(), active, active, transfer,
             Out(Tcp({kInside, 1025}, {kOutside, 20})).Passes(), In(Tcp({kOutside, 19}, {kInside, 1025})).IsDropped(),
+            In(Tcp(kFtpServer, kClient, kFtpSynAck)).Passes(),
             In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
             Out(Tcp({kInside, 7777}, {kOutside, 2048})).Passes(), In(Tcp({kOutside, 2048}, {kInside, 7777})).Passes(),
             Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,6,4,1\r\n"})).Passes(),
@@ -591,15 +595,58 @@ TEST(DynamicRules, TakeFtpAddressesOnlyOnSessionsThatTheirClientsOpened) {
 
     // The client's own sessions, in both modes: the SYN to port 21 went out.
     const Endpoint client_data{kInside, 1025};
-    Expect(driver, {Out(Tcp(kClient, kFtpServer, syn)).Passes(),
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, kFtpSyn)).Passes(),
                     Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,1\r\n"})).Passes(),
-                    In(Tcp(data, client_data, syn)).Passes(),
+                    In(Tcp(data, client_data, syn)).Passes(), In(Tcp(kFtpServer, kClient, kFtpSynAck)).Passes(),
                     In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
                     In(Tcp({kOutside, 2048}, {kInside, 7777})).Passes()});
     // Only the SYN shows who opened a session: once the rule that it made has ended, no later segment makes another.
     driver.Wait(160);
     Expect(driver, {Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,4,2\r\n"})).Passes(),
                     In(Tcp(data, {kInside, 1026}, syn)).IsDropped()});
+}
+
+// A command or a reply counts only at the start of a line: the rest of a command cut in two, or what a server repeats
+// of its client's words in the middle of its own reply, may begin a segment. A retransmission begins a line again.
+TEST(DynamicRules, TakeFtpAddressesOnlyAtTheStartOfALine) {
+    const TcpDetails syn{.flags = kTcpSyn};
+    LocalDriver client_side;
+    client_side.AddRule(kInsideToAnywhere);
+    const Step port = Out(Tcp(kClient, kFtpServer, {.sequence = 1026, .data = "PORT 10,0,0,5,4,1\r\n"})).Passes();
+    Expect(client_side,
+           {Out(Tcp(kClient, kFtpServer, kFtpSyn)).Passes(), In(Tcp(kFtpServer, kClient, kFtpSynAck)).Passes(),
+            Out(Tcp(kClient, kFtpServer, {.data = "RETR x"})).Passes(),
+            Out(Tcp(kClient, kFtpServer, {.sequence = 1006, .data = "PORT 10,0,0,5,0,22\r\n"})).Passes(),
+            In(Tcp({kOutside, 20}, {kInside, 22}, syn)).IsDropped(), port,
+            In(Tcp({kOutside, 20}, {kInside, 1025}, syn)).Passes(),
+            // A late copy of the cut segment leaves the next line where it was.
+            Out(Tcp(kClient, kFtpServer, {.sequence = 1006, .data = "PORT 10,0,0,5,0,23\r\n"})).Passes(),
+            Out(Tcp(kClient, kFtpServer, {.sequence = 1045, .data = "PORT 10,0,0,5,0,24\r\n"})).Passes(),
+            In(Tcp({kOutside, 20}, {kInside, 23}, syn)).IsDropped(),
+            In(Tcp({kOutside, 20}, {kInside, 24}, syn)).Passes()});
+
+    LocalDriver server_side;
+    server_side.AddRule({.destination = RuleAddresses::Host(kInside),
+                         .protocol = kProtocolTcp,
+                         .destination_ports = RulePorts::Only(21),
+                         .action = kActionPass});
+    const Endpoint server{kInside, 21}, client{kOutside, 1030}, client_data{kOutside, 5000};
+    const std::string said = "500 Unknown command: ";
+    const auto reply = [&](uint32_t sequence, std::string_view text) {
+        return Out(Tcp(server, client, {.sequence = sequence, .data = text})).Passes();
+    };
+    Expect(server_side, {In(Tcp(client, server, kFtpSyn)).Passes(), Out(Tcp(server, client, kFtpSynAck)).Passes(),
+                         reply(1000, "220 Ready\r\n"), reply(1011, said),
+                         reply(1011 + said.size(), "227 Entering Passive Mode (10,0,0,5,0,22)\r\n"),
+                         In(Tcp(client_data, {kInside, 22}, syn)).IsDropped(),
+                         reply(1011 + said.size() + 43, "227 Entering Passive Mode (10,0,0,5,8,0)\r\n"),
+                         In(Tcp(client_data, {kInside, 2048}, syn)).Passes()});
+    // Without its SYN, where the server's stream begins is unknown.
+    LocalDriver unseen;
+    unseen.AddRule(kInsideToAnywhere);
+    Expect(unseen, {Out(Tcp(kClient, kFtpServer, kFtpSyn)).Passes(),
+                    In(Tcp(kFtpServer, kClient, {.data = "227 (192,0,2,9,8,0)\r\n"})).Passes(),
+                    In(Tcp({kOutside, 2048}, {kInside, 7777}, syn)).IsDropped()});
 }
 
 // An answer rule made for a ping admits its reply and the errors; nothing that asks the inside for an answer or for
@@ -642,7 +689,7 @@ TEST(DynamicRules, OpenNoPortOutOfRange) {
 
     // Nor does an FTP client's port 0.
     driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = 1});
-    Expect(driver, {Out(Tcp(kClient, kFtpServer, {.flags = kTcpSyn})).Passes(),
+    Expect(driver, {Out(Tcp(kClient, kFtpServer, kFtpSyn)).Passes(),
                     Out(Tcp(kClient, kFtpServer, {.data = "PORT 10,0,0,5,0,0\r\n"})).Passes(),
                     In(Tcp({kOutside, 20}, {kInside, 0}, {.flags = kTcpSyn})).IsDropped()});
     EXPECT_EQ(driver.FirewallEvents().dynamic_rules, 2) << "and that for the server's answers";

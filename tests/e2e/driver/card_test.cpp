@@ -381,6 +381,46 @@ TEST_F(DriverOnCard, OpensNoPortForWhatAnInsideServerEchoes) {
     EXPECT_TRUE(TcpEchoes(outside, {kInside, 80}));
 }
 
+// An inside FTP server that repeats a command in its reply. The outsider makes its segments short, so that the part of
+// the reply that it wrote begins a segment: not a line, which the server began.
+TEST_F(DriverOnCard, OpensNoPortForAReplyThatAnInsideServerRepeatsFromTheMiddleOfALine) {
+    constexpr size_t kSegment = 100;
+    const EchoServer shell(inside, 22);
+    const UniqueFd listener = inside.In([] { return ListenTcp({kAnyAddress, 21}); });
+    ASSERT_TRUE(listener);
+    const std::string said = "500 Unknown command: ";
+    const std::jthread server([&] {
+        const UniqueFd session =
+            WaitReadable(listener.Get(), kToPass) == IoResult::Done ? Accept(listener.Get()) : UniqueFd();
+        if (!session || SendAll(session.Get(), AsBytes("220 Ready\r\n"), kToPass) != IoResult::Done) return;
+        Bytes line(2 * kSegment);
+        while (ReceiveExactly(session.Get(), line, kToPass) == IoResult::Done) {
+            const std::string reply = said + std::string(AsText(line));
+            if (SendAll(session.Get(), AsBytes(reply), kToPass) != IoResult::Done) return;
+        }
+    });
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolTcp,
+                       .destination_ports = RulePorts::Only(21),
+                       .action = kActionPass});
+    outside.Must(fmt::format("sysctl -qw net.ipv4.tcp_timestamps=0 && ip route add {}/32 via {} advmss {}",
+                             hostadtoa(kInside), hostadtoa(kGatewayOutside), kSegment));
+    const std::string passive = "227 Entering Passive Mode (10,0,0,5,0,22)\r\n";
+    const std::string command = std::string(kSegment - said.size(), 'x') + passive;
+    outside.In([&] {
+        const UniqueFd control = ConnectTcp({kInside, 21}, kToPass);
+        ASSERT_TRUE(control);
+        Bytes banner(11), reply(said.size() + 2 * kSegment);
+        ASSERT_EQ(ReceiveExactly(control.Get(), banner, kToPass), IoResult::Done);
+        const std::string line = command + std::string(2 * kSegment - command.size(), 'y');
+        ASSERT_EQ(SendAll(control.Get(), AsBytes(line), kToPass), IoResult::Done);
+        ASSERT_EQ(ReceiveExactly(control.Get(), reply, kToPass), IoResult::Done);
+        EXPECT_THAT(std::string(AsText(reply)), HasSubstr(said + std::string(kSegment - said.size(), 'x') + "227"));
+    });
+    EXPECT_TRUE(TcpIsDropped(outside, {kInside, 22}));
+    EXPECT_FALSE(Eventually([&] { return !shell.Peers().empty(); }, kToBeRefused));
+}
+
 // After the inside's ping, the outside host may answer it, but not ask the inside anything.
 TEST_F(DriverOnCard, LetsInThePingsReplyButNoPing) {
     Protect().AddRule(kInsideToAnywhere);

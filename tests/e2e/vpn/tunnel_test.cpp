@@ -148,6 +148,23 @@ TEST_F(VpnTunnel, TakesNoRecordedMessageFromAnotherHost) {
     EXPECT_TRUE(UdpEchoes(a.inside, {b.InsideAddress(), 7}));
 }
 
+// A tunnel whose rule names any network at the partner's end carries nothing from a network that this gateway routes
+// inside: the partner, or whoever writes into its datagrams on the way, would reach the hosts there under any rule
+// between the two, past the check of sources that frames from the card meet.
+TEST_F(VpnTunnel, TakesNoSourceOutOfTheTunnelThatTheGatewayRoutesInside) {
+    const Endpoint second_inside{Ipv4(10, 3, 0, 3), 4000};
+    b.gateway.Must("ip address add 10.3.0.1/24 dev eth0 && sysctl -qw net.ipv4.conf.all.rp_filter=2");
+    a.gateway.Must("sysctl -qw net.ipv4.conf.all.rp_filter=0 net.ipv4.conf.eth0.rp_filter=0");
+    a.inside.Must("ip address add 10.3.0.3/32 dev eth0");
+    Connect(kAlgorithmRc4, AgentRule{.source = RuleAddresses::Network(Ipv4(10, 2, 0, 0), Ipv4(255, 255, 255, 0))});
+    const EchoServer service(b.inside, 7);
+    EXPECT_TRUE(UdpEchoes(a.inside, {b.InsideAddress(), 7}));
+    EXPECT_FALSE(UdpEchoes(a.inside, {b.InsideAddress(), 7}, 100, second_inside, kToBeRefused));
+    const auto reached = [&] { return std::ranges::count(service.Peers(), second_inside) > 0; };
+    EXPECT_FALSE(Eventually(reached, kToBeRefused));
+    EXPECT_TRUE(UdpEchoes(a.inside, {b.InsideAddress(), 7}));
+}
+
 TEST_F(VpnTunnel, ItSurvivesARestartAndHostileDatagrams) {
     Connect(kAlgorithmRc4);
     EXPECT_TRUE(PingsThrough());

@@ -49,14 +49,20 @@ PartnerSites::PartnerSites() : listener_(wire.In([] { return OpenUdp({.port = kD
     gateway_b_.Start();
 }
 
-void PartnerSites::Install(const Branch& branch, uint16_t algorithm, const std::string& vpn_id) {
+void PartnerSites::Install(const Branch& branch, uint16_t algorithm, const std::string& vpn_id,
+                           const std::optional<AgentRule>& tunnel) {
     const Branch& other = Other(branch);
-    const auto rule = [&](const Branch& from, const Branch& to) {
-        return AgentCryptRule{
-            {.source = NetworkOf(from), .destination = NetworkOf(to), .action = kActionPass | kActionEncrypt},
-            {.algorithm = algorithm, .lifetime = kLifetimeMinutes, .partner = other.Address()}};
+    const auto rule = [&](AgentRule traffic) {
+        traffic.action = kActionPass | kActionEncrypt;
+        return AgentCryptRule{traffic,
+                              {.algorithm = algorithm, .lifetime = kLifetimeMinutes, .partner = other.Address()}};
     };
-    const Bytes rules = EncodeComplexFilterMessage({.name = "TUNNEL"}, std::array{rule(a, b), rule(b, a)}).value();
+    const AgentRule covered = tunnel.value_or(AgentRule{.source = NetworkOf(a), .destination = NetworkOf(b)});
+    const Bytes rules =
+        EncodeComplexFilterMessage(
+            {.name = "TUNNEL"},
+            std::array{rule(covered), rule({.source = covered.destination, .destination = covered.source})})
+            .value();
     const CryptProperties partners{.vpn_id = vpn_id.empty() ? VpnIdOf(branch) : vpn_id,
                                    .address = branch.Address(),
                                    .partners = {{other.Address(), "PARTNER", VpnIdOf(other)}, {kWire, "WIRE", "wire"}}};
@@ -86,9 +92,9 @@ void PartnerSites::RepeatAnnouncement(const Branch& branch) {
     SendDatagram(listener_.Get(), {Other(branch).Address(), kDefaultAgentUdpPort}, announcements_.at(branch.Address()));
 }
 
-void PartnerSites::Connect(uint16_t algorithm) {
-    Install(a, algorithm);
-    Install(b, algorithm);
+void PartnerSites::Connect(uint16_t algorithm, const std::optional<AgentRule>& tunnel) {
+    Install(a, algorithm, {}, tunnel);
+    Install(b, algorithm, {}, tunnel);
     RepeatAnnouncement(a);
     Require(Eventually([this] { return HasPartnersKey(a) && HasPartnersKey(b); }), "exchange the keys");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "protocol/complex_filter.h"
 #include "protocol/vpn_messages.h"
@@ -48,15 +49,17 @@ public:
     Gateway& GatewayOf(const Branch& branch) { return &branch == &a ? gateway_a_ : gateway_b_; }
     const Branch& Other(const Branch& branch) const { return &branch == &a ? b : a; }
 
-    // A strategy that enciphers all traffic between the two networks. Returns when the agent has announced its key.
-    void Install(const Branch& branch, uint16_t algorithm, const std::string& vpn_id = {});
+    // A strategy that enciphers all traffic between the two networks, or between the two ends of `tunnel`, which both
+    // gateways then name alike. Returns when the agent has announced its key.
+    void Install(const Branch& branch, uint16_t algorithm, const std::string& vpn_id = {},
+                 const std::optional<AgentRule>& tunnel = {});
 
     // The next announcement that has not been heard yet.
     void AwaitAnnouncement(const Branch& branch);
     void RepeatAnnouncement(const Branch& branch);
 
     // Both installed, and each with the other's key.
-    void Connect(uint16_t algorithm);
+    void Connect(uint16_t algorithm, const std::optional<AgentRule>& tunnel = {});
 
     CryptProperties PublicKeys(const Branch& branch);
 
