@@ -15,7 +15,7 @@ namespace {
 constexpr size_t kMaxQueued = 100;
 // Of those, the most that anyone may raise by what he sends: a flood of frames or of key requests raises as many
 // alerts as it likes, and leaves the others, such as the watches' and the users', room for theirs.
-constexpr size_t kMaxQueuedOfAnyone = 75;
+constexpr size_t kMaxQueuedOfAnyone = 90;
 constexpr size_t kLongestStrategyName = 8;
 
 bool RaisedByAnyone(AlertId id) {
