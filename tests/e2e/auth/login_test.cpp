@@ -31,10 +31,10 @@ class GatewayWithUsers : public GuiTest {
 protected:
     GatewayWithUsers() { site_.outside.Must("ip address add 192.0.2.10/24 dev eth0"); }
 
-    void Install(const std::vector<AgentAuthRule>& users) {
+    void Install(const std::vector<AgentAuthRule>& users,
+                 const std::vector<AgentRule>& rules = {{.source = RuleAddresses::Host(0)}}) {
         const StrategyLabel strategy{.name = "USERS"};
-        const AgentRule matches_nothing{.source = RuleAddresses::Host(0)};
-        manager_.AskInParts(Request::LoadFwFilter, EncodeFilterMessages(strategy, {&matches_nothing, 1}));
+        manager_.AskInParts(Request::LoadFwFilter, EncodeFilterMessages(strategy, rules));
         manager_.AskInParts(Request::LoadAuthFilter, EncodeAuthFilterMessages(strategy, users));
         ASSERT_EQ(manager_.AskInParts(Request::LoadFwProperties, EncodePropertyMessages({})).back(), Reply::Ok);
     }
@@ -175,6 +175,23 @@ TEST_F(UserLogin, TwentyLoginRequestsASecondHoldUpNoTraffic) {
     });
     EXPECT_TRUE(site_.quorvane.Agent().WaitForOutput("Received excess UDP-request !"));
     EXPECT_LT(fetches(), 5 * calm + std::chrono::seconds(1));
+}
+
+// A stranger's connections to a public server fill the rule table with their answer rules; the user's rule takes the
+// place of the idlest.
+TEST_F(UserLogin, AUserLogsInWhileAStrangerFillsTheRuleTable) {
+    constexpr uint16_t kPublic = 8080;
+    const EchoServer public_server(site_.inside, kPublic);
+    Install({SampleUser()}, {{.destination = RuleAddresses::Host(Site::kInside),
+                              .protocol = kProtocolTcp,
+                              .destination_ports = RulePorts::Only(kPublic),
+                              .action = kActionPass}});
+    for (size_t connection = 0; connection < kMaxFwRules + 100; ++connection) {
+        ASSERT_TRUE(ConnectTcp({Site::kInside, kPublic}, kToPass, nullptr, kStranger)) << connection;
+    }
+    EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+    EXPECT_TRUE(TcpEchoes(site_.outside, kServer));
+    EXPECT_TRUE(TcpIsDropped(site_.outside, kServer, kStranger));
 }
 
 // Strangers at fifteen addresses, more than all the places that log-ins may take, with connections that only open one.
