@@ -448,7 +448,7 @@ TEST(DynamicRules, LeaveTheInsidesOwnToAFloodFromTheCard) {
 // The outsider can make the inside send frames of its own: its servers' SYN|ACKs, their retransmissions after a
 // flood has pushed out the answer rule, their replies. Those frames take only the flood's room, too.
 TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
-    const Endpoint shell{kInside, 22}, name_server{kInside, 53};
+    const Endpoint shell{kInside, 22}, name_server{kInside, 53}, file_server{kInside, 69};
     const auto forged = [](uint32_t number) { return Endpoint{Ipv4(198, 18, 0, 1), uint16_t(1024 + number)}; };
     // The server's rule, its callers' frames and its answers; the inside's own conversation.
     struct Case {
@@ -467,6 +467,11 @@ TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
          Tcp(kClient, {kOutside, 2222}, {.flags = kTcpSyn}), Tcp({kOutside, 2222}, kClient)},
         {"datagram", kProtocolUdp, name_server, [&](Endpoint from) { return Udp(from, name_server); },
          [&](Endpoint to) { return Udp(name_server, to); }, Udp(kClient, {kOutside, 53}), Udp({kOutside, 53}, kClient)},
+        {"datagram from another port", kProtocolUdp, file_server, [&](Endpoint from) { return Udp(from, file_server); },
+         [&](Endpoint to) {
+             return Udp({kInside, 50000}, to);
+         },
+         Udp(kClient, {kOutside, 53}), Udp({kOutside, 53}, kClient)},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
