@@ -318,6 +318,22 @@ TEST_F(Watches, AFloodOfCallsInForgedNamesHidesNoPasswordGuessing) {
     EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
 }
 
+// The guesser's own connections to a public server, each answered, fill the session table before the log-in.
+TEST_F(Watches, AGuesserWhoFillsTheSessionTableIsStillCounted) {
+    ASSERT_EQ(SendProperties(), 0);
+    std::vector<FwEventRecord> connections;
+    for (uint16_t port = 0; port < SessionMonitor::kMaxSessions; ++port) {
+        const Endpoint own{kServer, static_cast<uint16_t>(port + 1024)}, web{kClient, 80};
+        connections.push_back(In(own, web));
+        connections.back().frame.tcp_flags = kTcpSyn;
+        connections.push_back(Out(web, own, kTcpSyn | kTcpAck));
+        connections.push_back(Out(web, own, kTcpAck | kTcpPsh));
+    }
+    See(connections);
+    RefusePasswords(6);
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
+}
+
 TEST_F(Watches, AQuotaIsExceededByItsLastByteAndRenewedEachPeriod) {
     properties.limited_hosts = {{kClient - 1, kClient + 1, 1000, kActionAlert | kActionLog | kActionSuspend, 5}};
     ASSERT_EQ(SendProperties(), 0);
