@@ -87,7 +87,7 @@ private:
     const FwParams& params_;
     FwCounters& counters_;
     const TimeOfDay& now_;
-    // The latest datagrams from the card that passed, by sender and the host they went to.
+    // The latest datagrams from the card that loaded rules passed, by sender and the host they went to.
     struct Heard {
         uint32_t sender = 0;
         uint32_t addressee = 0;

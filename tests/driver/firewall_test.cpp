@@ -491,6 +491,24 @@ TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
     }
 }
 
+// A name server's answer to one question of the inside's makes the next question, from another port, no answer.
+TEST(DynamicRules, LeaveTheInsidesNextQuestionToAServerThatAnsweredToAFlood) {
+    LocalDriver driver;
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    driver.AddRule(kInsideToAnywhere);
+    driver.AddRule({.destination = RuleAddresses::Host(kInside),
+                    .protocol = kProtocolUdp,
+                    .destination_ports = RulePorts::Only(69),
+                    .action = kActionPass});
+    const Endpoint name_server{kOutside, 53}, next{kInside, 1031};
+    Expect(driver, {Out(Udp(kClient, name_server)).Passes(), In(Udp(name_server, kClient)).Passes(),
+                    Out(Udp(next, name_server)).Passes()});
+    for (uint32_t number = 0; number < 2 * kMaxFwRules; ++number) {
+        driver.In(Udp({Ipv4(198, 18, 0, 1), uint16_t(1024 + number)}, {kInside, 69}));
+    }
+    Expect(driver, {In(Udp(name_server, next)).Passes()});
+}
+
 TEST(DynamicRules, FollowAnFtpSession) {
     LocalDriver driver;
     driver.AddRule({.source = RuleAddresses::Host(kInside), .destination_ports = RulePorts::Only(21), .action = 1});
