@@ -341,7 +341,7 @@ TEST_F(DriverOnCard, KeepsAnIdleInsideConversationThroughAFileServersAnswers) {
     const std::jthread server([&] {
         inside.In([&] {
             Bytes call(64);
-            while (WaitReadable(files.Get(), kForever, &stop) == IoResult::Done) {
+            while (WaitReadable(files.Get(), kToPass, &stop) == IoResult::Done) {
                 const std::optional<Datagram> got = ReceiveDatagram(files.Get(), call);
                 if (got) SendDatagram(OpenUdp().Get(), got->sender, AsBytes("block 1"));
             }
@@ -357,14 +357,15 @@ TEST_F(DriverOnCard, KeepsAnIdleInsideConversationThroughAFileServersAnswers) {
 
     const uint32_t before = driver->FirewallCounts().outbound.passed;
     constexpr uint32_t kCalls = 3 * kMaxFwRules;
+    // In bursts that the server's socket can hold, each answered before the next.
     for (uint32_t first = 0; first < kCalls; first += 100) {
         std::vector<Bytes> calls;
         for (uint32_t call = first; call < first + 100; ++call) {
             calls.push_back(Udp({kOutside, static_cast<uint16_t>(10000 + call)}, {kInside, 69}));
         }
         SendFromOutside(calls);
+        ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed - before >= first + 100; }));
     }
-    EXPECT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed - before >= kCalls; }));
     ASSERT_TRUE(SendDatagram(peer.Get(), hello->sender, AsBytes("still there")));
     EXPECT_EQ(WaitReadable(conversation.Get(), kToPass), IoResult::Done);
     stop.Set();
