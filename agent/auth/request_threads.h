@@ -20,9 +20,11 @@ public:
 
     // False when too many are running, and after Join. Work that waits for its client may be told to give way, by
     // `give_way`, which must end its wait: while all places are taken, the work that has waited longest gives way to a
-    // new one, that of the same client when it is that client's places that are taken. So nobody who only holds
-    // connections open keeps out a client who goes on.
-    bool Start(uint32_t client, std::function<void()> work, std::function<void()> give_way = {});
+    // new one, that of the same client when it is that client's places that are taken. Work whose client has gone on,
+    // as `gone_on` tells, gives way only when no other can. So nobody who only holds connections open keeps out, or
+    // cuts short, a client who goes on.
+    bool Start(uint32_t client, std::function<void()> work, std::function<void()> give_way = {},
+               std::function<bool()> gone_on = {});
 
     void Join();
 
@@ -32,6 +34,7 @@ private:
     struct Running {
         uint32_t client = 0;
         std::function<void()> give_way;
+        std::function<bool()> gone_on;
         std::atomic<bool> ended = false;
         ScopedHandle thread;  // last, so that it is joined first
     };

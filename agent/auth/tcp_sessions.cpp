@@ -49,8 +49,11 @@ void TcpSessions::StartAuthentTcp(UniqueFd socket, uint32_t peer) {
         PrintAuthentication(peer, "", "Log-in abandoned: a newer one needs its place");
         if (const auto waiting = held.lock()) ShutDownSocket(waiting->Get());
     };
+    // A client that has sent its log-in with the client key has its challenge: its user may be typing the answer.
+    const auto challenged = std::make_shared<std::atomic<bool>>(false);
     threads_.Start(
-        peer, [this, shared, peer] { AuthentTcpSession(shared->Get(), peer); }, give_way);
+        peer, [this, shared, peer, challenged] { AuthentTcpSession(shared->Get(), peer, *challenged); }, give_way,
+        [challenged] { return challenged->load(); });
 }
 
 void TcpSessions::Stop() {
@@ -61,9 +64,10 @@ void TcpSessions::Stop() {
     threads_.Join();
 }
 
-void TcpSessions::AuthentTcpSession(int socket, uint32_t peer) {
+void TcpSessions::AuthentTcpSession(int socket, uint32_t peer, std::atomic<bool>& challenged) {
     const std::optional<AuthLogin> login = ReceiveLogin(socket);
     if (!login) return;
+    challenged = true;
     AuthRequest request{
         .client = {peer}, .user = login->user, .method = login->method, .session = login->session, .socket = socket};
     const std::optional<std::filesystem::path> plugin = FindPlugin(request.method, request);

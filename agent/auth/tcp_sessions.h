@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,7 +24,7 @@ public:
     void Stop();
 
 private:
-    void AuthentTcpSession(int socket, uint32_t peer);
+    void AuthentTcpSession(int socket, uint32_t peer, std::atomic<bool>& challenged);
     void OpenRule(const AuthRequest& request, const AgentAuthRule& record);
     void RaiseAlert(AlertId id, const AuthRequest& request) const;
 

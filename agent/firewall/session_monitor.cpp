@@ -105,13 +105,16 @@ SessionMonitor::Session* SessionMonitor::Begin(const FwEventRecord& record, cons
                .track = tracks_.OpenConnection(key, now.local)};
     if (session.rule_id != 0) by_rule_[session.rule_id] = &session;
     unanswered_.emplace(session.number, key);
+    begun_.emplace(session.number, key);
     if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionStarted, key, session.action));
     return &session;
 }
 
 bool SessionMonitor::MakeRoom(const Moment& now) {
-    if (unanswered_.empty()) return false;
-    End(sessions_.at(unanswered_.begin()->second), now);
+    const bool forged = !unanswered_.empty();
+    const std::map<uint64_t, SessionKey>& oldest_first = forged ? unanswered_ : begun_;
+    if (oldest_first.empty()) return false;
+    End(sessions_.at(oldest_first.begin()->second), now, forged);
     return true;
 }
 
@@ -133,19 +136,22 @@ bool SessionMonitor::IsTelnetCall(const Session& session) {
     return session.called && session.answered && session.item.key.destination_port == kTelnetPort;
 }
 
-void SessionMonitor::End(Session& session, const Moment& now) {
+void SessionMonitor::End(Session& session, const Moment& now, bool over) {
     const SessionKey key = session.item.key;
     if (session.track != nullptr) tracks_.CloseConnection(*session.track, now.local);
-    if (session.action & kActionLog) log_.WriteLogEvent(FrameEvent(LogId::SessionClosed, key, session.action));
+    if (over && (session.action & kActionLog)) {
+        log_.WriteLogEvent(FrameEvent(LogId::SessionClosed, key, session.action));
+    }
     const bool was_short = session.item.duration <= settings_.short_session_minutes * kSecondsPerMinute;
     // Only a call to a telnet server tells of its caller: a segment met in mid-stream may come from anyone.
-    if (IsTelnetCall(session) && settings_.short_sessions.enabled && was_short) {
+    if (over && IsTelnetCall(session) && settings_.short_sessions.enabled && was_short) {
         log_.WriteLogEvent(FrameEvent(LogId::ShortSession, key, session.action));
         suspicious_.CountShortTelnetSession(key.source, now.seconds);
     }
     const auto tied = by_rule_.find(session.rule_id);
     if (tied != by_rule_.end() && tied->second == &session) by_rule_.erase(tied);
     unanswered_.erase(session.number);
+    begun_.erase(session.number);
     sessions_.erase(key);
 }
 
@@ -162,6 +168,7 @@ void SessionMonitor::ClearSessions(const Moment& now) {
     }
     by_rule_.clear();
     unanswered_.clear();
+    begun_.clear();
     sessions_.clear();
 }
 

@@ -16,7 +16,8 @@ enum class SessionMode { RuleMade, Frame, Ended };
 class SessionMonitor {
 public:
     // It bounds the memory that a flood can take. When it is reached, the oldest session that its server has not
-    // answered makes room, for calls in forged names are never answered; without one, new sessions pass unfollowed.
+    // answered makes room, for calls in forged names are never answered; without one, the oldest of all, unreported,
+    // for a guesser's own answered connections would otherwise leave its log-ins unfollowed.
     static constexpr size_t kMaxSessions = 32'767;
 
     SessionMonitor(const FirewallSettings& settings, ConnectionTracks& tracks, SuspiciousHosts& suspicious,
@@ -58,7 +59,8 @@ private:
     Match Find(SessionMode mode, const FwEventRecord& record);
     Session* Begin(const FwEventRecord& record, const Moment& now);
     void CountFrame(const Match& match, uint32_t length, const Moment& now);
-    void End(Session& session, const Moment& now);
+    // `over`: the conversation has ended, and is reported; else only its following.
+    void End(Session& session, const Moment& now, bool over = true);
     static bool IsTelnetCall(const Session& session);
     void NoteAnswer(Session& session, const FrameInfo& frame);
     bool MakeRoom(const Moment& now);
@@ -70,6 +72,7 @@ private:
 
     std::map<SessionKey, Session> sessions_;
     std::map<uint64_t, SessionKey> unanswered_;       // by number, the oldest first
+    std::map<uint64_t, SessionKey> begun_;            // every one, by number, the oldest first
     std::unordered_map<uint16_t, Session*> by_rule_;  // an FTP data connection counts towards its control session
     uint64_t sessions_begun_ = 0;
 };

@@ -223,16 +223,18 @@ void TempRules::Restore(const SavedTempRules& saved) {
         rules_.clear();
         const std::time_t missed = PassesMissedSince(saved.counted_at);
         for (auto oldest = saved.rules.rbegin(); oldest != saved.rules.rend(); ++oldest) {
+            // A block that was waiting for room was never made.
+            const bool waiting = oldest->id == 0 && oldest->kind == TempRuleKind::Blocking;
             // The pass that finds a rule with no minute left ends it.
             if (missed > oldest->minutes_left) {
-                ReportEnd(*oldest);
+                if (!waiting) ReportEnd(*oldest);
                 continue;
             }
             TempRule rule = *oldest;
             rule.minutes_left -= static_cast<uint16_t>(missed);
             rule.asking_missed =
                 oldest->minutes_left >= kMinutesLeftAtInvitation && rule.minutes_left < kMinutesLeftAtInvitation;
-            Add(std::move(rule));
+            if (Add(std::move(rule)) && waiting) ReportBlock(oldest->rule);
         }
         return true;
     });

@@ -20,8 +20,9 @@ constexpr size_t kLongestStrategyName = 8;
 
 bool RaisedByAnyone(AlertId id) {
     using enum AlertId;
-    constexpr AlertId kRaisedByAnyone[] = {RuleNotification, ForbiddenTime, Spoofing,
-                                           ForbiddenWeekday, SynAttack,     KeyExchangeFromStranger};
+    constexpr AlertId kRaisedByAnyone[] = {RuleNotification,       ForbiddenTime,    Spoofing,
+                                           ForbiddenWeekday,       OutsideTimeFrame, SynAttack,
+                                           KeyExchangeFromStranger};
     return std::ranges::find(kRaisedByAnyone, id) != std::end(kRaisedByAnyone);
 }
 

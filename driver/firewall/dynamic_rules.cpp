@@ -237,7 +237,18 @@ bool DynamicRules::OpensConversation(const FwEventRecord& record, const RuleEntr
         default: break;
     }
     if (deciding.IsDynamic()) return false;
-    if (frame.direction != Direction::Outbound) return true;
+    // A datagram that a loaded rule lets in from the card may draw its answer from another port of the host it went
+    // to, as a file server's does. Those that answer the inside's own are not counted: its next datagram to the same
+    // port, as a new question to a name server, opens a conversation of its own.
+    const bool outbound = frame.direction == Direction::Outbound;
+    const Heard heard = outbound ? Heard{frame.destination, frame.source, frame.destination_port}
+                                 : Heard{frame.source, frame.destination, frame.source_port};
+    Heard& last = heard_[HashOf(heard.sender, heard.addressee, heard.sender_port) % heard_.size()];
+    if (!outbound) {
+        if ((record.action & kActionPass) != 0) last = heard;
+        return true;
+    }
+    if (last == heard) return false;
     // A datagram that the inside sends may answer an outsider's whose answer rule a flood has pushed out. Where the
     // loaded rules let such a datagram in, its answers need no dynamic rule; elsewhere the inside spoke first.
     FrameInfo asked = frame;

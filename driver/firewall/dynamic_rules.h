@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "driver/firewall/event_queue.h"
 #include "driver/firewall/rule_table.h"
 #include "platform/address.h"
@@ -94,6 +96,14 @@ private:
     const FwParams& params_;
     FwCounters& counters_;
     const TimeOfDay& now_;
+    // The latest datagrams from the card that loaded rules passed, by sender and the host they went to.
+    struct Heard {
+        uint32_t sender = 0;
+        uint32_t addressee = 0;
+        uint16_t sender_port = 0;
+        bool operator==(const Heard&) const = default;
+    };
+    std::array<Heard, 4096> heard_{};
     uint64_t frames_ = 0;  // the number of the frame at work
     bool frame_from_card_ = false;
     bool frame_opens_ = false;

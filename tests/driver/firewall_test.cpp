@@ -451,7 +451,7 @@ TEST(DynamicRules, LeaveTheInsidesOwnToAFloodFromTheCard) {
 // The outsider can make the inside send frames of its own: its servers' SYN|ACKs, their retransmissions after a
 // flood has pushed out the answer rule, their replies. Those frames take only the flood's room, too.
 TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
-    const Endpoint shell{kInside, 22}, name_server{kInside, 53};
+    const Endpoint shell{kInside, 22}, name_server{kInside, 53}, file_server{kInside, 69};
     const auto forged = [](uint32_t number) { return Endpoint{Ipv4(198, 18, 0, 1), uint16_t(1024 + number)}; };
     // The server's rule, its callers' frames and its answers; the inside's own conversation.
     struct Case {
@@ -470,6 +470,11 @@ TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
          Tcp(kClient, {kOutside, 2222}, {.flags = kTcpSyn}), Tcp({kOutside, 2222}, kClient)},
         {"datagram", kProtocolUdp, name_server, [&](Endpoint from) { return Udp(from, name_server); },
          [&](Endpoint to) { return Udp(name_server, to); }, Udp(kClient, {kOutside, 53}), Udp({kOutside, 53}, kClient)},
+        {"datagram from another port", kProtocolUdp, file_server, [&](Endpoint from) { return Udp(from, file_server); },
+         [&](Endpoint to) {
+             return Udp({kInside, 50000}, to);
+         },
+         Udp(kClient, {kOutside, 53}), Udp({kOutside, 53}, kClient)},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -487,6 +492,24 @@ TEST(DynamicRules, LeaveTheInsidesOwnToWhatAFloodMakesTheInsideSend) {
         EXPECT_EQ(driver.FirewallCounts().dynamic_rules_not_made, 0);
         Expect(driver, {In(test.answered).Passes()});
     }
+}
+
+// A name server's answer to one question of the inside's makes the next question, from another port, no answer.
+TEST(DynamicRules, LeaveTheInsidesNextQuestionToAServerThatAnsweredToAFlood) {
+    LocalDriver driver;
+    driver.Load(FwParams{.refuse_when_queue_full = 0});
+    driver.AddRule(kInsideToAnywhere);
+    driver.AddRule({.destination = RuleAddresses::Host(kInside),
+                    .protocol = kProtocolUdp,
+                    .destination_ports = RulePorts::Only(69),
+                    .action = kActionPass});
+    const Endpoint name_server{kOutside, 53}, next{kInside, 1031};
+    Expect(driver, {Out(Udp(kClient, name_server)).Passes(), In(Udp(name_server, kClient)).Passes(),
+                    Out(Udp(next, name_server)).Passes()});
+    for (uint32_t number = 0; number < 2 * kMaxFwRules; ++number) {
+        driver.In(Udp({Ipv4(198, 18, 0, 1), uint16_t(1024 + number)}, {kInside, 69}));
+    }
+    Expect(driver, {In(Udp(name_server, next)).Passes()});
 }
 
 TEST(DynamicRules, FollowAnFtpSession) {

@@ -5,6 +5,7 @@
 namespace quorvane::agent {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
 
 // Requests that each wait for their client until they are told to give way, or until the end.
@@ -19,7 +20,7 @@ public:
         threads.Join();
     }
 
-    bool Start(uint32_t client, bool waits_for_client) {
+    bool Start(uint32_t client, bool waits_for_client, bool gone_on = false) {
         const int number = started_++;
         const auto work = [this, number] {
             std::unique_lock lock(mutex_);
@@ -32,7 +33,8 @@ public:
             }
             changed_.notify_all();
         };
-        return threads.Start(client, work, waits_for_client ? std::function<void()>(give_way) : nullptr);
+        return threads.Start(client, work, waits_for_client ? std::function<void()>(give_way) : nullptr,
+                             [gone_on] { return gone_on; });
     }
 
     std::vector<int> GaveWay() {
@@ -65,6 +67,19 @@ TEST(RequestThreads, TheRequestWaitingLongestGivesWayToANewOne) {
     EXPECT_THAT(requests.GaveWay(), ElementsAre(0));
     ASSERT_TRUE(requests.Start(client + 1, true));
     EXPECT_THAT(requests.GaveWay(), ElementsAre(0, 1));
+}
+
+TEST(RequestThreads, AClientThatHasGoneOnGivesWayOnlyWhenNoOtherCan) {
+    Waiting requests;
+    ASSERT_TRUE(requests.Start(0, true, true));
+    for (uint32_t client = 1; client < RequestThreads::kMostAtOnce; ++client) ASSERT_TRUE(requests.Start(client, true));
+    for (uint32_t client = 1; client < RequestThreads::kMostAtOnce; ++client) {
+        ASSERT_TRUE(requests.Start(RequestThreads::kMostAtOnce + client, true, true));
+    }
+    EXPECT_EQ(requests.GaveWay().size(), RequestThreads::kMostAtOnce - 1);
+    EXPECT_THAT(requests.GaveWay(), testing::Not(Contains(0)));
+    ASSERT_TRUE(requests.Start(2 * RequestThreads::kMostAtOnce, true));
+    EXPECT_THAT(requests.GaveWay(), Contains(0)) << "once all have gone on, the oldest";
 }
 
 TEST(RequestThreads, WorkThatWaitsForNobodyIsNeverCutShort) {

@@ -166,6 +166,27 @@ TEST_F(Watches, ABlockThatFindsTheTableFullIsMadeWhenRoomComes) {
     EXPECT_THAT(TempRulesInDriver(), IsEmpty());
 }
 
+// Blocks that wait for room while the agent is down: one whose time runs out was never made, and ends unreported; one
+// that finds room at the restart is reported made.
+TEST_F(Watches, AWaitingBlockIsReportedOnlyOnceMadeAlsoAcrossARestart) {
+    constexpr uint16_t kStrategyRules = 1310;
+    ASSERT_EQ(Install(PassRules(kStrategyRules)), 0);
+    for (size_t rule = kStrategyRules; rule < kMaxFwRules; ++rule) {
+        ASSERT_TRUE(firewall().temp_rules.AddTempRule({.source = RuleAddresses::Host(kClient)}, 1));
+    }
+    firewall().temp_rules.BlockHost(kServer, 10, kProtocolTcp);
+    firewall().temp_rules.BlockHost(Ipv4(192, 0, 2, 10), 0, kProtocolTcp);
+    facility->SaveConfiguration();
+    TakeLog();
+    clock.Advance(3min);
+    Restart();
+    ASSERT_THAT(TempRulesInDriver(), SizeIs(1));
+    EXPECT_EQ(TempRulesInDriver()[0].rule.source, RuleAddresses::Host(kServer));
+    const std::vector<int> logged = TakeLogIds();
+    EXPECT_THAT(logged, testing::Contains(20));
+    EXPECT_THAT(logged, testing::Not(testing::Contains(21)));
+}
+
 TEST_F(Watches, AUsersRulesAreAnnouncedBeforeTheyEndAndGoAtLogOut) {
     const UserGrant grant{kServer, kActionAlert | kActionLog, 1599, 42, "a-long-user-name"};
     const AgentRule rule{.source = RuleAddresses::Host(kServer), .action = kActionPass};
@@ -315,6 +336,22 @@ TEST_F(Watches, AFloodOfCallsInForgedNamesHidesNoPasswordGuessing) {
     See({Out({kClient, 1030}, kFtp), In(kFtp, {kClient, 1030}, 60, "220 Ready.")});
     flood(Ipv4(198, 19, 0, 0));
     Refuse(6, {kClient, 1030});
+    EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
+}
+
+// The guesser's own connections to a public server, each answered, fill the session table before the log-in.
+TEST_F(Watches, AGuesserWhoFillsTheSessionTableIsStillCounted) {
+    ASSERT_EQ(SendProperties(), 0);
+    std::vector<FwEventRecord> connections;
+    for (uint16_t port = 0; port < SessionMonitor::kMaxSessions; ++port) {
+        const Endpoint own{kServer, static_cast<uint16_t>(port + 1024)}, web{kClient, 80};
+        connections.push_back(In(own, web));
+        connections.back().frame.tcp_flags = kTcpSyn;
+        connections.push_back(Out(web, own, kTcpSyn | kTcpAck));
+        connections.push_back(Out(web, own, kTcpAck | kTcpPsh));
+    }
+    See(connections);
+    RefusePasswords(6);
     EXPECT_THAT(TakeAlertIds(), ElementsAre(17));
 }
 

@@ -79,7 +79,7 @@ TEST_F(AlertSenderTest, AHundredAlertsWaitForASlowDelivery) {
     sender.StopAlertSender();
 }
 
-// Forged frames raise an alert each; they leave room for those of the watches.
+// Forged frames raise an alert each, of every kind that frames raise; they leave room for those of the watches.
 TEST_F(AlertSenderTest, AFloodOfFrameAlertsLeavesRoomForAWatchsAlert) {
     std::counting_semaphore<> may_go(0);
     std::atomic<int> begun = 0;
@@ -96,6 +96,11 @@ TEST_F(AlertSenderTest, AFloodOfFrameAlertsLeavesRoomForAWatchsAlert) {
     }
     EXPECT_TRUE(sender.QueueAlert({.source = 7, .id = AlertId::TooManyInvalidPasswords}));
     EXPECT_TRUE(sender.QueueAlert({.source = 7, .id = AlertId::AuthenticationFailed}));
+    // Any frame to a monitored host at an odd hour raises that alert, once for each host.
+    for (uint32_t host = 1; host <= 100; ++host) {
+        sender.QueueAlert({.destination = host, .id = AlertId::OutsideTimeFrame});
+    }
+    EXPECT_TRUE(sender.QueueAlert({.source = 8, .id = AlertId::TooManyInvalidPasswords}));
     may_go.release(200);
     sender.StopAlertSender();
 }

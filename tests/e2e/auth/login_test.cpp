@@ -31,10 +31,10 @@ class GatewayWithUsers : public GuiTest {
 protected:
     GatewayWithUsers() { site_.outside.Must("ip address add 192.0.2.10/24 dev eth0"); }
 
-    void Install(const std::vector<AgentAuthRule>& users) {
+    void Install(const std::vector<AgentAuthRule>& users,
+                 const std::vector<AgentRule>& rules = {{.source = RuleAddresses::Host(0)}}) {
         const StrategyLabel strategy{.name = "USERS"};
-        const AgentRule matches_nothing{.source = RuleAddresses::Host(0)};
-        manager_.AskInParts(Request::LoadFwFilter, EncodeFilterMessages(strategy, {&matches_nothing, 1}));
+        manager_.AskInParts(Request::LoadFwFilter, EncodeFilterMessages(strategy, rules));
         manager_.AskInParts(Request::LoadAuthFilter, EncodeAuthFilterMessages(strategy, users));
         ASSERT_EQ(manager_.AskInParts(Request::LoadFwProperties, EncodePropertyMessages({})).back(), Reply::Ok);
     }
@@ -177,26 +177,70 @@ TEST_F(UserLogin, TwentyLoginRequestsASecondHoldUpNoTraffic) {
     EXPECT_LT(fetches(), 5 * calm + std::chrono::seconds(1));
 }
 
-// Strangers at fifteen addresses hold every place that log-ins may take, with connections that only open one.
-TEST_F(UserLogin, StrangersIdleSessionsLockNobodyOut) {
-    Install({SampleUser()});
-    constexpr uint32_t kStrangers = 15;
-    for (uint32_t stranger = 1; stranger < kStrangers; ++stranger) {
-        site_.outside.Must(fmt::format("ip address add {}/24 dev eth0", hostadtoa(kStranger.address + stranger)));
+// A stranger's connections to a public server fill the rule table with their answer rules; the user's rule takes the
+// place of the idlest.
+TEST_F(UserLogin, AUserLogsInWhileAStrangerFillsTheRuleTable) {
+    constexpr uint16_t kPublic = 8080;
+    const EchoServer public_server(site_.inside, kPublic);
+    Install({SampleUser()}, {{.destination = RuleAddresses::Host(Site::kInside),
+                              .protocol = kProtocolTcp,
+                              .destination_ports = RulePorts::Only(kPublic),
+                              .action = kActionPass}});
+    for (size_t connection = 0; connection < kMaxFwRules + 100; ++connection) {
+        ASSERT_TRUE(ConnectTcp({Site::kInside, kPublic}, kToPass, nullptr, kStranger)) << connection;
     }
-    std::vector<UniqueFd> sessions;
-    for (uint32_t stranger = 0; stranger < kStrangers; ++stranger) {
-        for (size_t place = 0; place < agent::RequestThreads::kMostOfOneClient; ++place) {
-            const Endpoint from{kStranger.address + stranger};
-            sessions.push_back(ConnectTcp({Site::kGatewayOutside, kDefaultAgentTcpPort}, kToPass, nullptr, from));
-            ASSERT_TRUE(sessions.back());
-            SendAuthFrame(sessions.back().Get(), ToMessage(AuthOpening()), "any key!");
+    EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
+    EXPECT_TRUE(TcpEchoes(site_.outside, kServer));
+    EXPECT_TRUE(TcpIsDropped(site_.outside, kServer, kStranger));
+}
+
+// Strangers at fifteen addresses, more than all the places that log-ins may take, with connections that only open one.
+class StrangersHoldingLogins : public UserLogin {
+protected:
+    static constexpr uint32_t kStrangers = 15;
+
+    StrangersHoldingLogins() {
+        for (uint32_t stranger = 1; stranger < kStrangers; ++stranger) {
+            site_.outside.Must(fmt::format("ip address add {}/24 dev eth0", hostadtoa(kStranger.address + stranger)));
         }
     }
+
+    void Hold() {
+        for (uint32_t stranger = 0; stranger < kStrangers; ++stranger) {
+            for (size_t place = 0; place < agent::RequestThreads::kMostOfOneClient; ++place) {
+                const Endpoint from{kStranger.address + stranger};
+                sessions_.push_back(ConnectTcp({Site::kGatewayOutside, kDefaultAgentTcpPort}, kToPass, nullptr, from));
+                ASSERT_TRUE(sessions_.back());
+                SendAuthFrame(sessions_.back().Get(), ToMessage(AuthOpening()), "any key!");
+            }
+        }
+    }
+
+    std::vector<UniqueFd> sessions_;
+};
+
+TEST_F(StrangersHoldingLogins, IdleSessionsLockNobodyOut) {
+    Install({SampleUser()});
+    Hold();
     // The one that has waited longest gives way, to a later stranger and then to the user.
-    EXPECT_EQ(WaitReadable(sessions.front().Get(), kToPass), IoResult::Done) << "the agent hangs up";
+    EXPECT_EQ(WaitReadable(sessions_.front().Get(), kToPass), IoResult::Done) << "the agent hangs up";
     EXPECT_EQ(LogIn("99", "opensesame"), "Access granted");
-    EXPECT_EQ(WaitReadable(sessions.back().Get(), kToBeRefused), IoResult::TimedOut) << "a later one still waits";
+    EXPECT_EQ(WaitReadable(sessions_.back().Get(), kToBeRefused), IoResult::TimedOut) << "a later one still waits";
+}
+
+// The user has the challenge and is typing the phrase when the strangers come, all of them.
+TEST_F(StrangersHoldingLogins, NewcomersCutShortNoUserWhoIsAnswering) {
+    Install({SampleUser()});
+    DriveDialog([&] { Click(*client_, "Login"); },
+                [&](QDialog& dialog) {
+                    Hold();
+                    const size_t over = sessions_.size() - agent::RequestThreads::kMostAtOnce;
+                    ASSERT_EQ(WaitReadable(sessions_[over - 1].Get(), kToPass), IoResult::Done) << "all are in";
+                    Type(dialog, "Your secret phrase", "opensesame");
+                    Click(dialog, "Send");
+                });
+    EXPECT_EQ(NextMessage(), "Access granted");
+    EXPECT_TRUE(TcpEchoes(site_.outside, kServer));
 }
 
 TEST_F(GatewayWithUsers, TheAgentAnswersKnownNamesOnceAtATimeAndConfirmsEveryLogout) {

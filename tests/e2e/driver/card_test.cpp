@@ -328,6 +328,49 @@ TEST_F(DriverOnCard, KeepsAnIdleInsideSessionThroughWhatAFloodDrawsFromTheInside
     stop.Set();
 }
 
+// A file server answers each call from a port of its own. Its answers to an outsider's calls, three times the table's,
+// push out no rule of a conversation that the inside opened and left idle.
+TEST_F(DriverOnCard, KeepsAnIdleInsideConversationThroughAFileServersAnswers) {
+    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
+                       .protocol = kProtocolUdp,
+                       .destination_ports = RulePorts::Only(69),
+                       .action = kActionPass});
+    driver->AddRule(kInsideToAnywhere);
+    const UniqueFd files = inside.In([] { return OpenUdp({kAnyAddress, 69}); });
+    const Wakeup stop;
+    const std::jthread server([&] {
+        inside.In([&] {
+            Bytes call(64);
+            while (WaitReadable(files.Get(), kToPass, &stop) == IoResult::Done) {
+                const std::optional<Datagram> got = ReceiveDatagram(files.Get(), call);
+                if (got) SendDatagram(OpenUdp().Get(), got->sender, AsBytes("block 1"));
+            }
+        });
+    });
+    const UniqueFd peer = outside.In([] { return OpenUdp({kAnyAddress, 5353}); });
+    const UniqueFd conversation = inside.In([] { return OpenUdp(); });
+    ASSERT_TRUE(SendDatagram(conversation.Get(), {kOutside, 5353}, AsBytes("hello")));
+    Bytes received(16);
+    ASSERT_EQ(WaitReadable(peer.Get(), kToPass), IoResult::Done);
+    const std::optional<Datagram> hello = ReceiveDatagram(peer.Get(), received);
+    ASSERT_TRUE(hello);
+
+    const uint32_t before = driver->FirewallCounts().outbound.passed;
+    constexpr uint32_t kCalls = 3 * kMaxFwRules;
+    // In bursts that the server's socket can hold, each answered before the next.
+    for (uint32_t first = 0; first < kCalls; first += 100) {
+        std::vector<Bytes> calls;
+        for (uint32_t call = first; call < first + 100; ++call) {
+            calls.push_back(Udp({kOutside, static_cast<uint16_t>(10000 + call)}, {kInside, 69}));
+        }
+        SendFromOutside(calls);
+        ASSERT_TRUE(Eventually([&] { return driver->FirewallCounts().outbound.passed - before >= first + 100; }));
+    }
+    ASSERT_TRUE(SendDatagram(peer.Get(), hello->sender, AsBytes("still there")));
+    EXPECT_EQ(WaitReadable(conversation.Get(), kToPass), IoResult::Done);
+    stop.Set();
+}
+
 // The tunnel check looks for the rule of the datagram that an ICMP error quotes; for a later fragment that has no
 // ports. A frame of the same ends with ports must not be decided by that look.
 TEST_F(DriverOnCard, DecidesAFrameByItsOwnPortsAfterAnErrorAboutAFragment) {
