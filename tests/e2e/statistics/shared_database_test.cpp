@@ -27,7 +27,7 @@ using console::ConsoleDatabases;
 using console::OnError;
 
 constexpr Endpoint kWeb{Site::kOutside, 80};
-constexpr uint16_t kFlows = 70;  // the agent queues no more than 75 alerts that frames raise
+constexpr uint16_t kFlows = 80;  // the agent queues no more than 90 alerts that frames raise
 constexpr uint16_t kFirstSourcePort = 20000;
 constexpr uint16_t kFirstTargetPort = 30000;
 constexpr size_t kPayload = 100;
