@@ -78,10 +78,11 @@ private:
     CardOpenings card_openings_;
     Flow unanswered_;  // the frame in the inbound chain, while awaits_passing_
     Bytes split_;      // the memory of a segment's second part
-    // The fragmented errors whose first fragment could not be translated: the quote may run on into the others, which
-    // must stay in too. Their host sends them one after another, so the latest few are enough.
-    std::array<DatagramId, 16> refused_errors_{};
-    size_t next_refused_error_ = 0;
+    // The fragmented ICMP datagrams whose first fragment went out translated. A later fragment cannot tell whether
+    // it belongs to an error, whose quote may run on into it, so a covered host's goes out only after such a first;
+    // their host sends them one after another, so the latest few are enough.
+    std::array<DatagramId, 16> translated_icmp_{};
+    size_t next_translated_icmp_ = 0;
 };
 
 }  // namespace quorvane::driver

@@ -10,12 +10,13 @@ Verdict Nat::NatOutbound(Frame& frame) {
     if (error && !error->IsWhole()) {
         const Assignment global = networks_.GlobalFor(info, turn);
         const bool covered = global || global.exhausted || SingleAddressOf(info.source);
-        if (covered && frame.IsFragment()) {
-            refused_errors_[next_refused_error_++ % refused_errors_.size()] = DatagramId::Of(frame);
-        }
+        // An earlier datagram of the same identification no longer lets the others out.
+        if (frame.IsFragment()) std::ranges::replace(translated_icmp_, DatagramId::Of(frame), DatagramId{});
         return Untranslated(info, covered ? Assignment::Exhausted() : Assignment());
     }
-    if (frame.IsLaterFragment() && std::ranges::count(refused_errors_, DatagramId::Of(frame)) != 0) {
+    if (frame.IsLaterFragment() && info.protocol == kProtocolIcmp &&
+        std::ranges::count(translated_icmp_, DatagramId::Of(frame)) == 0 &&
+        (networks_.Covers(info.source) || SingleAddressOf(info.source))) {
         return Untranslated(info, Assignment::Exhausted());
     }
     // A host may report on a datagram that it forwarded, as a router does: the report must not carry out the local
@@ -37,7 +38,12 @@ Verdict Nat::NatOutbound(Frame& frame) {
     if (error && TranslateQuote(*error, End::Source, info.source, global)) {
         log_.Report(NatEventType::OutboundIcmpError, global.kind, info, {info.source}, {global.address});
     }
-    return TranslateSource(frame, global, ftp) ? Verdict::Translated : Verdict::Refuse;
+    const DatagramId datagram = DatagramId::Of(frame);  // as the later fragments will come
+    if (!TranslateSource(frame, global, ftp)) return Verdict::Refuse;
+    if (info.protocol == kProtocolIcmp && frame.IsFragment() && !frame.IsLaterFragment()) {
+        translated_icmp_[next_translated_icmp_++ % translated_icmp_.size()] = datagram;
+    }
+    return Verdict::Translated;
 }
 
 // A connection whose text is rewritten needs its own sequence delta, and must not take another's that is in use.

@@ -399,6 +399,34 @@ TEST_F(Nat, RefusesAnErrorFromACoveredHostThatQuotesTooLittleToTranslate) {
     EXPECT_EQ(driver.NatCounts().outbound.failed, 19);
 }
 
+// The quote begins in the second fragment when the first holds no more than the message's header.
+TEST_F(Nat, KeepsInTheLaterFragmentsOfAnErrorThatCouldNotBeTranslatedInAnyOrder) {
+    image.settings.pass_untranslated = 1;
+    AssignStatically(Ipv4(10, 9, 0, 1), 15);
+    const auto error = [](uint32_t host) {
+        return Fragments(Icmp(host, kServer.address, kUnreachable, 0, Quote(Udp(kServer, {host, 40000}))), 8);
+    };
+    // Sent last first.
+    Frames fragments = error(Ipv4(10, 9, 0, 1));
+    for (auto fragment = fragments.rbegin(); fragment != fragments.rend(); ++fragment) {
+        Expect(driver, {Out(*fragment).IsDropped()});
+    }
+    // More errors under way at once than are remembered.
+    AssignStatically(kInside, 16);
+    for (uint8_t host = 17; host < 40; ++host) AssignStatically(Ipv4(10, 9, 0, host), host);
+    Expect(driver, {Out(error(kInside)[0]).IsDropped()});
+    for (uint8_t host = 17; host < 40; ++host) Expect(driver, {Out(error(Ipv4(10, 9, 0, host))[0]).IsDropped()});
+    for (size_t later = 1; later < 5; ++later) Expect(driver, {Out(error(kInside)[later]).IsDropped()});
+
+    // A long echo goes out whole, and an error that later takes its identification lets none of its fragments out.
+    const auto echo = [](uint32_t from) {
+        return Fragments(Icmp(from, kServer.address, kEchoRequest, 0, Bytes(1200, 'p')), 600);
+    };
+    const Frames sent = echo(kInside), translated = echo(Global(16));
+    for (size_t i = 0; i < sent.size(); ++i) Expect(driver, {Out(sent[i]).Becomes(translated[i])});
+    for (const Bytes& fragment : error(kInside)) Expect(driver, {Out(fragment).IsDropped()});
+}
+
 TEST_F(Nat, RewritesPortCommandsAndKeepsTheStreamInStep) {
     ShareOneAddress();
     driver.Out(Tcp({kNeighbour, 1025}, kServer));  // takes the port that will be announced
