@@ -47,8 +47,10 @@ FwRuleRecord AnswerCopy(FwRuleRecord record, const FrameInfo& info) {
 }
 
 // A segment begins a line where its side's stream begins, where a segment that ended a line ended, or where one that
-// began a line began, as its retransmission does. A segment's own SYN shows where its stream begins.
-bool BeginsLine(LineStart& line, StreamPlace place) {
+// began a line began, as its retransmission does. A segment's own SYN shows where its stream begins. A server's reply
+// ends in a carriage return and a line feed: a bare line feed may be one that it repeats of its client's words.
+bool BeginsLine(LineStart& line, StreamPlace place, bool reply) {
+    if (reply && place.bare_feed) place.ends_line = false;
     if (place.opens) line = {.known = true, .taken = place.start, .next = place.start};
     const bool begins = line.known && (place.start == line.next || place.start == line.taken);
     if (begins) line.taken = place.start;
@@ -131,7 +133,7 @@ void DynamicRules::FwFtpRules(const Origin& origin, const FrameInfo& info, ByteV
     // connection, also one to or from port 21. And only at the start of a line, which the sender began.
     const Flow server_answers = from_client ? Flow::Of(info).Reversed() : Flow::Of(info);
     RuleEntry* session = ClientOpened(server_answers, from_client ? !IsOutward(info) : IsOutward(info));
-    if (session == nullptr || !BeginsLine(session->lines[from_client ? 0 : 1], place)) return;
+    if (session == nullptr || !BeginsLine(session->lines[from_client ? 0 : 1], place, !from_client)) return;
     const std::optional<FtpAddress> ftp = ParseFtpAddress(info, payload);
     // Nobody may open a way to a third host, nor to port 0, which is none.
     if (!ftp || ftp->announced.address != info.source || ftp->announced.port == 0) return;

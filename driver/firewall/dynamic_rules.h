@@ -15,6 +15,7 @@ struct StreamPlace {
     uint32_t end = 0;        // that of the byte after its last
     bool opens = false;      // a SYN, which numbers the stream
     bool ends_line = false;  // its last byte is a line feed
+    bool bare_feed = false;  // and no carriage return comes before it
 };
 
 // Opens the way back for traffic that a rule has passed: for its answers, for the data connections that an FTP

@@ -31,7 +31,8 @@ StreamPlace PlaceInStream(const Frame& frame) {
     return {.start = start,
             .end = start + static_cast<uint32_t>(data.size()),
             .opens = opens,
-            .ends_line = !data.empty() && data.back() == '\n'};
+            .ends_line = !data.empty() && data.back() == '\n',
+            .bare_feed = data.size() < 2 || data[data.size() - 2] != '\r'};
 }
 
 bool MayBeAnAnswer(const Frame& frame) {

@@ -664,6 +664,12 @@ TEST(DynamicRules, TakeFtpAddressesOnlyAtTheStartOfALine) {
                          In(Tcp(client_data, {kInside, 22}, syn)).IsDropped(),
                          reply(1011 + said.size() + 43, "227 Entering Passive Mode (10,0,0,5,8,0)\r\n"),
                          In(Tcp(client_data, {kInside, 2048}, syn)).Passes()});
+    // A server's replies end in a carriage return and a line feed. A bare line feed may be one that it repeats of a
+    // command which it reads up to that pair, and a client that keeps its window small can end a segment there.
+    const std::string repeated = "500 Unknown command: x\n";
+    Expect(server_side,
+           {reply(1117, repeated), reply(1117 + repeated.size(), "227 Entering Passive Mode (10,0,0,5,0,23)\r\n"),
+            In(Tcp(client_data, {kInside, 23}, syn)).IsDropped()});
     // Without its SYN, where the server's stream begins is unknown.
     LocalDriver unseen;
     unseen.AddRule(kInsideToAnywhere);
