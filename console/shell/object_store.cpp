@@ -24,6 +24,9 @@ constexpr std::string_view kNameKey = "ObjectName";
 constexpr std::string_view kVersionSection = "VersionNumber";
 constexpr std::string_view kVersionKey = "Version";
 constexpr std::string_view kVersionPrefix = "VERSION_";
+// The objects whose records name other objects.
+constexpr ObjectType kHolders[] = {ObjectType::Group, ObjectType::Filter, ObjectType::NatStrategy,
+                                   ObjectType::Properties};
 
 // "VERSION_2.1" is 21.
 int VersionNumber(std::string text) {
@@ -174,11 +177,18 @@ std::vector<ObjectId> ObjectStore::NamedObjects(const ObjectEntry& holder) {
     return {};
 }
 
+ObjectId ObjectStore::FindUnreadableHolder(ObjectId except) const {
+    for (const ObjectEntry& holder : ListObjects(kHolders)) {
+        Bytes record;
+        const Result read = ReadObjectRecord(holder.id, GetObjectTypeRecord(holder.type), record);
+        if (holder.id != except && read != Result::Ok && read != Result::NotFound) return holder.id;
+    }
+    return kNoObject;
+}
+
 ObjectId ObjectStore::NewObjectId() {
     const std::scoped_lock lock(mutex_);
     // A rule or group that still names a deleted object must not come to mean a new one.
-    constexpr ObjectType kHolders[] = {ObjectType::Group, ObjectType::Filter, ObjectType::NatStrategy,
-                                       ObjectType::Properties};
     std::bitset<size_t{kNoObject} + 1> named;
     for (const ObjectEntry& holder : ListObjects(kHolders))
         for (const ObjectId id : NamedObjects(holder)) named.set(id);

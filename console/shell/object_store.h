@@ -66,6 +66,10 @@ public:
     Result SetObjectName(ObjectId id, const std::string& name);
     Result RemoveObject(ObjectId id);
 
+    // A stored group, strategy or properties object other than `except` whose own record cannot be read, and that may
+    // therefore name any object; kNoObject if there is none.
+    ObjectId FindUnreadableHolder(ObjectId except) const;
+
     bool IsObjectIdUsed(ObjectId id) const;
     // None, and an empty name, for an id that is not in use.
     ObjectType GetObjectType(ObjectId id) const;

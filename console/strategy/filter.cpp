@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "console/strategy/rule_text.h"
 #include "console/strategy/vpn_partners.h"
 
@@ -33,13 +35,24 @@ std::optional<Refusal> CFilter::ValidateRules() const {
 
 Result CFilter::ApplyChanges() {
     // Refusals come first, so that no message waits for an answer while the store is locked.
-    for (const std::optional<Refusal>& refusal : {CheckName(), ValidateRules(), CheckSize()})
+    for (const std::optional<Refusal>& refusal : {CheckName(), ValidateRules(), CheckSize(), CheckPartners()})
         if (refusal) return ReportRefusal(*refusal);
 
     CFilter saved = *this;  // a change that is undone must leave no ids behind
     const Result result = Store().Change([&saved] { return saved.SaveWithPartners(); });
     if (result == Result::Ok) *this = std::move(saved);
     return result;
+}
+
+// Partners that cannot be read are kept as they are, not replaced by a new list: their record may still be whole.
+std::optional<Refusal> CFilter::CheckPartners() const {
+    if (!FindFirstEncryptRule() || Store().GetObjectType(partners_) != ObjectType::VpnPartners) return std::nullopt;
+    const std::string name = Store().GetObjectName(partners_);
+    if (LoadObject<CVPNPartners>(Store(), partners_) || !Store().IsObjectIdUsed(partners_)) return std::nullopt;
+    return Refusal{Result::DamagedRecord,
+                   fmt::format("The stored data of object \"{}\" cannot be read. The strategy's VPN partners are kept "
+                               "as they are, and the strategy is not saved.",
+                               name)};
 }
 
 Result CFilter::SaveWithPartners() {

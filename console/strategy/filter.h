@@ -63,6 +63,7 @@ protected:
 
 private:
     int StoredForm() const;
+    std::optional<Refusal> CheckPartners() const;
     Result SaveWithPartners();
 
     std::vector<FilterRule> rules_;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
+#include "console/shell/messages.h"
 #include "platform/gui/text.h"
 #include "platform/messages/message_box.h"
 
@@ -92,6 +95,15 @@ void CObjectListDlg::OnSelect() {
 }
 
 void CObjectListDlg::OnDelete(ObjectId id) {
+    // Nothing tells whether an object that cannot be read names this one, so it may not lose it.
+    const ObjectType type = store_.GetObjectType(id);
+    if (const ObjectId holder = store_.FindUnreadableHolder(id);
+        holder != kNoObject && type != ObjectType::Filter && type != ObjectType::NatStrategy) {
+        ReportMessage(Report::Stop, fmt::format("The stored data of object \"{0}\" cannot be read, and it may use "
+                                                "this object. Delete or mend \"{0}\" first.",
+                                                store_.GetObjectName(holder)));
+        return;
+    }
     const Answer answer = ShowMessage({.text = "Are you sure you want to delete?",
                                        .icon = MessageIcon::Warning,
                                        .buttons = MessageButtons::YesNo,

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "console/shell/ui/object_editor.h"
 #include "console/strategy/print/strategy_printout.h"
 #include "console/strategy/ui/install_dialog.h"
 #include "console/strategy/ui/properties_dialog.h"
@@ -102,7 +103,11 @@ void FilterEditor::OnPrint() {
 }
 
 void FilterEditor::OnVpnPartners() {
-    CVPNPartners partners = CurrentPartners(strategy_.Store(), strategy_.GetPartnersId());
+    // Partners that cannot be read are kept as they are, not replaced by a new list.
+    const ObjectId stored = strategy_.GetPartnersId();
+    CVPNPartners loaded(strategy_.Store());
+    if (strategy_.Store().GetObjectType(stored) == ObjectType::VpnPartners && !LoadForEditing(loaded, stored)) return;
+    CVPNPartners partners = CurrentPartners(strategy_.Store(), stored);
     if (VpnPartnersDialog(partners, this).Run()) strategy_.SetPartnersId(partners.GetId());
 }
 

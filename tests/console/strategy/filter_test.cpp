@@ -144,6 +144,23 @@ TEST_F(FilterTest, PartnersComeAndGoWithTheEncryptionRules) {
     EXPECT_THAT(store_.ListObjects(ObjectType::VpnPartners), IsEmpty());
 }
 
+// A partners record whose length is damaged may still hold all its lines: a save must not put a fresh list in its
+// place.
+TEST_F(FilterTest, ASaveKeepsADamagedPartnersRecord) {
+    AddPartnerAgent(store_, "GW1", "192.0.2.1", "siteA");
+    strategy_.Rules() = {Rule(web_, web_, http_, kEncrypt)};
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    const ObjectId partners = strategy_.GetPartnersId();
+    store_.SetSetting(MakeObjectSectionName(ObjectType::VpnPartners, partners), "BufferLenhconnect0", "-5");
+    const std::string damaged = StoreText(store_);
+
+    strategy_.Rules().push_back(Rule(web_, web_, http_, kEncrypt));
+    EXPECT_EQ(strategy_.ApplyChanges(), Result::DamagedRecord);
+    EXPECT_THAT(messages_.Take(),
+                ElementsAre(testing::HasSubstr("\"" + store_.GetObjectName(partners) + "\" cannot be read")));
+    EXPECT_EQ(StoreText(store_), damaged);
+}
+
 TEST_F(FilterTest, RemovalSparesAnObjectThatInheritedACompanionsId) {
     strategy_.SetPropertiesId(web_);
     ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);

@@ -121,6 +121,25 @@ TEST_F(ListTest, ADamagedObjectIsReportedInsteadOfEdited) {
     });
 }
 
+// A strategy whose record cannot be read may name any object: none may go, lest the id come to mean another.
+TEST_F(ListTest, NoObjectIsDeletedWhileAStrategyCannotBeRead) {
+    const ObjectId web = AddHost(Store(), "web", Ipv4(10, 0, 0, 1));
+    ObjectId big = kNoObject;
+    ASSERT_EQ(Store().CreateObjectEntry(ObjectType::Filter, "BIG", big), Result::Ok);
+    ASSERT_EQ(Store().WriteObjectRecord(big, RecordTag::Filter, Bytes(30, 1)), Result::Ok);
+    Store().SetSetting(MakeObjectSectionName(ObjectType::Filter, big), "DataStrNumbFDesc0", "0");
+    RunCommand("Network objects", [&](QDialog& list) {
+        Pick(list, "web");
+        Click(list, "Delete");
+        EXPECT_THAT(messages_.Take(), ElementsAre(HasSubstr("\"BIG\" cannot be read, and it may use this object")));
+        EXPECT_TRUE(Store().IsObjectIdUsed(web));
+
+        Store().RemoveObject(big);
+        Delete(list, Answer::Yes);
+        EXPECT_FALSE(Store().IsObjectIdUsed(web));
+    });
+}
+
 TEST_F(ListTest, APickerOffersWhatLiesInItsNetworkAndHandsOverTheChoice) {
     const GlobalNetwork network{Ipv4(10, 1, 0, 0), Ipv4(255, 255, 0, 0)};
     const NetObjectKinds kinds = NetObjectKind::Hosts | NetObjectKind::Ranges;

@@ -282,6 +282,20 @@ TEST_F(EditorTest, AnEncryptionRuleNeedsAPartnerWithAVpnId) {
     EXPECT_THAT(messages_.Take(), ElementsAre("Syntax error in an encryption rile  2"));
 }
 
+TEST_F(EditorTest, PartnersThatCannotBeReadStayTheStrategys) {
+    AddPartnerAgent(store_, "GW1", "192.0.2.1", "siteA");
+    Open({Rule(any_, web_, http_, kActionPass | kActionEncrypt)});
+    ASSERT_EQ(strategy_.ApplyChanges(), Result::Ok);
+    const ObjectId partners = strategy_.GetPartnersId();
+    store_.SetSetting(MakeObjectSectionName(ObjectType::VpnPartners, partners), "DataStrNumbhconnect0", "0");
+    const std::string damaged = StoreText(store_);
+    Reopen();
+    Click(*editor_, "VPN Partner's");
+    EXPECT_THAT(messages_.Take(), ElementsAre(testing::HasSubstr("cannot be read")));
+    EXPECT_EQ(strategy_.GetPartnersId(), partners);
+    EXPECT_EQ(StoreText(store_), damaged);
+}
+
 TEST_F(EditorTest, APartnerCanBeCreatedOnTheSpot) {
     AddPartnerAgent(store_, "ZURICH", "192.0.2.2", "siteB");
     Open({Rule(any_, web_, http_)});
