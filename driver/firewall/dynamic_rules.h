@@ -104,7 +104,8 @@ private:
         uint16_t sender_port = 0;
         bool operator==(const Heard&) const = default;
     };
-    std::array<Heard, 4096> heard_{};
+    static constexpr size_t kHeardDatagrams = 4096;
+    std::array<Heard, kHeardDatagrams> heard_{};
     uint64_t frames_ = 0;  // the number of the frame at work
     bool frame_from_card_ = false;
     bool frame_opens_ = false;

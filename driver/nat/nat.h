@@ -81,7 +81,8 @@ private:
     // The fragmented ICMP datagrams whose first fragment went out translated. A later fragment cannot tell whether
     // it belongs to an error, whose quote may run on into it, so a covered host's goes out only after such a first;
     // their host sends them one after another, so the latest few are enough.
-    std::array<DatagramId, 16> translated_icmp_{};
+    static constexpr size_t kTranslatedIcmpKept = 16;
+    std::array<DatagramId, kTranslatedIcmpKept> translated_icmp_{};
     size_t next_translated_icmp_ = 0;
 };
 

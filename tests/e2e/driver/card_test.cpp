@@ -32,6 +32,14 @@ protected:
     static constexpr AgentRule kInsideToAnywhere{.source = RuleAddresses::Network(Ipv4(10, 0, 0, 0), 0xFFFFFF00),
                                                  .action = kActionPass};
 
+    // What a public server inside needs: the outside may reach one port of it.
+    static constexpr AgentRule ToInsidePort(uint16_t protocol, uint16_t port) {
+        return {.destination = RuleAddresses::Host(kInside),
+                .protocol = protocol,
+                .destination_ports = RulePorts::Only(port),
+                .action = kActionPass};
+    }
+
     Outcome Morvi(const std::string& arguments) {
         return gateway.Run(Quoted((BinDir() / "MORVI").string()) + " " + arguments);
     }
@@ -281,10 +289,7 @@ TEST_F(DriverOnCard, KeepsAnsweringTheInsideWhileAPublicServerIsFlooded) {
 // the rules of its own connections, and the SYN|ACKs that a server sends again to calls that never complete. Neither
 // pushes out the rules of a session that the inside opened and left idle.
 TEST_F(DriverOnCard, KeepsAnIdleInsideSessionThroughWhatAFloodDrawsFromTheInside) {
-    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
-                       .protocol = kProtocolTcp,
-                       .destination_ports = RulePorts::Only(22),
-                       .action = kActionPass});
+    Protect().AddRule(ToInsidePort(kProtocolTcp, 22));
     driver->AddRule(kInsideToAnywhere);
     // A server that speaks first.
     const UniqueFd shell = inside.In([] { return ListenTcp({kAnyAddress, 22}, 4096); });
@@ -331,10 +336,7 @@ TEST_F(DriverOnCard, KeepsAnIdleInsideSessionThroughWhatAFloodDrawsFromTheInside
 // A file server answers each call from a port of its own. Its answers to an outsider's calls, three times the table's,
 // push out no rule of a conversation that the inside opened and left idle.
 TEST_F(DriverOnCard, KeepsAnIdleInsideConversationThroughAFileServersAnswers) {
-    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
-                       .protocol = kProtocolUdp,
-                       .destination_ports = RulePorts::Only(69),
-                       .action = kActionPass});
+    Protect().AddRule(ToInsidePort(kProtocolUdp, 69));
     driver->AddRule(kInsideToAnywhere);
     const UniqueFd files = inside.In([] { return OpenUdp({kAnyAddress, 69}); });
     const Wakeup stop;
@@ -442,10 +444,7 @@ TEST_F(DriverOnCard, OpensNoPortForAReplyThatAnInsideServerRepeatsFromTheMiddleO
             if (SendAll(session.Get(), AsBytes(reply), kToPass) != IoResult::Done) return;
         }
     });
-    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
-                       .protocol = kProtocolTcp,
-                       .destination_ports = RulePorts::Only(21),
-                       .action = kActionPass});
+    Protect().AddRule(ToInsidePort(kProtocolTcp, 21));
     outside.Must(fmt::format("sysctl -qw net.ipv4.tcp_timestamps=0 && ip route add {}/32 via {} advmss {}",
                              hostadtoa(kInside), hostadtoa(kGatewayOutside), kSegment));
     const std::string passive = "227 Entering Passive Mode (10,0,0,5,0,22)\r\n";
@@ -653,10 +652,7 @@ TEST_F(DriverOnCard, CarriesAFullSizeSegmentThatItsRewriteLengthens) {
 // the inside's own conversations must stay.
 TEST_F(DriverOnCard, KeepsTheInsidesConversationsThroughNatWhileAnswersToForgedSourcesFillItsTables) {
     const EchoServer web(inside, 80), far_web(outside, 80);
-    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
-                       .protocol = kProtocolTcp,
-                       .destination_ports = RulePorts::Only(80),
-                       .action = kActionPass});
+    Protect().AddRule(ToInsidePort(kProtocolTcp, 80));
     driver->AddRule(kInsideToAnywhere);
     ShareOneAddress();
     gateway.Must("ip route add default via 192.0.2.9");
@@ -825,10 +821,7 @@ TEST_F(DriverOnCard, LetsNoFragmentedErrorOutWithTheInsideAddressInItsQuote) {
 TEST_F(DriverOnCard, CarriesBothKindsOfFtpTransferToAnOutsideClient) {
     const ScratchDir files;
     const Job server = StartFtpServer(inside, files);
-    Protect().AddRule({.destination = RuleAddresses::Host(kInside),
-                       .protocol = kProtocolTcp,
-                       .destination_ports = RulePorts::Only(21),
-                       .action = kActionPass});
+    Protect().AddRule(ToInsidePort(kProtocolTcp, 21));
     ExpectBothKindsOfFtpTransfer(outside, kInside);
 }
 
